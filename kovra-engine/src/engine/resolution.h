@@ -1,0 +1,19 @@
+// Span resolution: turns the overlapping findings of all detectors into one clean list ordered by
+// start, by priority claiming, joining, trimming and the organisation and address fixes.
+#pragma once
+
+#include <vector>
+
+#include "text/kind.h"
+#include "text/text_index.h"
+
+namespace kovra {
+
+// The resolved spans, ordered by start (a span grown over a building part may move the start of
+// a following span forward without re-sorting).
+std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index);
+
+// True when `a` sorts before `b`: higher priority class, or equal class and longer.
+bool span_priority_less(const Span& a, const Span& b);
+
+}  // namespace kovra

@@ -1,0 +1,138 @@
+// Regular expressions in the one dialect of the system's patterns (Unicode classes, `\p{Han}`,
+// `\b`, class difference `[X--[Y]]`, leftmost-first alternation, lazy repetition, inline flags),
+// run on a linear-time engine. Each pattern is translated once and compiled on one of two back
+// ends: RE2 for every pattern without `\b`/`\B`, PCRE2 (UTF, UCP, JIT, match limit) for those
+// with a Unicode word boundary. Offsets are byte offsets into the subject, which must be valid
+// UTF-8 (validated where text enters the system; never re-checked here).
+//
+// A compiled `Regex` is immutable and safe to share between threads. Built-in patterns are
+// compiled once per process with `Regex::builtin` inside a function-local static.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace kovra {
+
+// One match: the byte range of the whole match and of each capture group. A group that did not
+// take part in the match has `start == npos`.
+struct RegexMatch {
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  struct Group {
+    std::size_t start = npos;
+    std::size_t end = npos;
+    bool matched() const { return start != npos; }
+  };
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::vector<Group> groups;  // groups[0] is group 1
+
+  // Group `n` (1-based); a group beyond the pattern's count reads as not matched.
+  Group group(std::size_t n) const { return n >= 1 && n <= groups.size() ? groups[n - 1] : Group{}; }
+};
+
+class Regex {
+ public:
+  struct Options {
+    // Compiled-size limit in bytes (RE2 program memory, PCRE2 compiled size); 0 = engine default.
+    std::size_t max_size = 0;
+  };
+
+  // Translates and compiles a pattern. On failure the error's message is the engine's
+  // description of what is wrong with the pattern.
+  static Result<Regex> compile(std::string_view pattern, Options options);
+  static Result<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
+
+  // Compiles a built-in pattern; a pattern that does not compile ends the process with
+  // "bad regex". Use inside a function-local static so it is compiled once.
+  static Regex builtin(std::string_view pattern);
+
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+  ~Regex();
+
+  // The first match that starts at or after byte `from` of `subject` (the bytes before `from`
+  // still count as context for `\b` and anchors). With `groups` false, capture groups are not
+  // reported, which is faster.
+  std::optional<RegexMatch> find(std::string_view subject, std::size_t from = 0,
+                                 bool groups = true) const;
+
+  // True when the pattern matches the empty text.
+  bool matches_empty() const;
+
+  // The successive non-overlapping matches, left to right; after a match the search resumes at
+  // its end, and an empty match right where the previous match ended is not reported. A PCRE2
+  // resource limit ends the matches of this pattern in this subject (logged once).
+  std::vector<RegexMatch> find_all(std::string_view subject, bool groups = true) const;
+
+  // Calls `visit(match)` for each successive match as find_all would list them; stops early when
+  // `visit` returns false.
+  template <class Visit>
+  void for_each(std::string_view subject, Visit&& visit, bool groups = true) const;
+
+  // Number of capture groups.
+  std::size_t group_count() const;
+  // Whether this pattern runs on PCRE2 (it has a word boundary).
+  bool uses_pcre2() const;
+  // The translated pattern as handed to the back end.
+  const std::string& translated() const;
+
+ private:
+  struct Impl;
+  explicit Regex(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Translates a pattern of the system's dialect into the syntax of one back end: `\p{Han}`,
+// `\u{h…}`, class difference, and (for RE2) `\d`, `\s`, `\w` as explicit Unicode classes.
+// Answers an error for a class difference it cannot express.
+Result<std::string> translate_for_re2(std::string_view pattern);
+Result<std::string> translate_for_pcre2(std::string_view pattern);
+
+// True when the pattern uses `\b` or `\B` outside a character class.
+bool pattern_needs_word_boundary(std::string_view pattern);
+
+// Sets where the one-time notices of resource limits go (default: standard error). The hook is
+// process-wide; set it once at start.
+void set_regex_notice_hook(void (*hook)(std::string_view notice));
+
+template <class Visit>
+void Regex::for_each(std::string_view subject, Visit&& visit, bool groups) const {
+  std::size_t pos = 0;
+  std::optional<std::size_t> last_end;
+  while (pos <= subject.size()) {
+    std::optional<RegexMatch> m = find(subject, pos, groups);
+    if (!m) return;
+    if (m->start == m->end && last_end && m->start == *last_end) {
+      // An empty match where the previous one ended: step one character and look again.
+      if (pos >= subject.size()) return;
+      std::size_t next = pos + 1;
+      while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
+        ++next;
+      pos = next;
+      last_end.reset();
+      // A later match must not start before `pos`; an empty match at `pos` is allowed again.
+      continue;
+    }
+    if (!visit(static_cast<const RegexMatch&>(*m))) return;
+    last_end = m->end;
+    if (m->end == m->start) {
+      if (m->end >= subject.size()) return;
+      std::size_t next = m->end + 1;
+      while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
+        ++next;
+      pos = next;
+      last_end.reset();
+    } else {
+      pos = m->end;
+    }
+  }
+}
+
+}  // namespace kovra

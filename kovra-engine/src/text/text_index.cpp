@@ -1,0 +1,36 @@
+#include "text/text_index.h"
+
+#include <stdexcept>
+
+#include "text/utf8.h"
+
+namespace kovra {
+
+TextIndex index_text(std::string_view text) {
+  TextIndex index;
+  index.text = text;
+  index.chars.reserve(text.size());
+  index.byte_to_char.resize(text.size() + 1);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    const std::size_t n = decode_at(text, i, c);
+    for (std::size_t k = 0; k < n && i + k < text.size(); ++k) index.byte_to_char[i + k] = count;
+    index.chars.push_back(c);
+    ++count;
+    i += n;
+  }
+  index.byte_to_char[text.size()] = count;
+  return index;
+}
+
+std::string text_slice(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
+  if (b < a || b > index.chars.size()) {
+    throw std::out_of_range("text_slice: range [" + std::to_string(a) + ", " +
+                            std::to_string(b) + ") outside " +
+                            std::to_string(index.chars.size()) + " characters");
+  }
+  return to_utf8(std::u32string_view(index.chars).substr(a, b - a));
+}
+
+}  // namespace kovra
