@@ -1,0 +1,113 @@
+// Speed of detection, masking and restoring over generated corpora, and of detection over
+// adversarial inputs. `kovra_bench --corpus-out=FILE --corpus-bytes=N` writes a corpus instead,
+// for measuring peak memory of a whole detection run with kovra-probe.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "corpus.h"
+#include "engine/engine.h"
+#include "mask/masking.h"
+#include "mask/restore.h"
+#include "mask/session.h"
+
+namespace kovra::bench {
+namespace {
+
+constexpr std::size_t kMiB = 1 << 20;
+
+const std::string& corpus(std::size_t bytes) {
+  static const std::string one = contract_corpus(kMiB);
+  static const std::string ten = contract_corpus(10 * kMiB);
+  return bytes == kMiB ? one : ten;
+}
+
+void run_detection(benchmark::State& state, const std::string& text) {
+  Engine engine = engine_new();
+  for (auto _ : state) {
+    Result<std::vector<Span>> spans = detect_spans(engine, text, true);
+    benchmark::DoNotOptimize(spans);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_DetectSpans(benchmark::State& state) {
+  run_detection(state, corpus(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_DetectSpans)->Arg(kMiB)->Arg(10 * kMiB)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_DetectAdversarial(benchmark::State& state) {
+  static const std::string dotted = dotted_letters(200 * 1024);
+  static const std::string digits = spaced_digits(100 * 1024);
+  static const std::string plain = plain_corpus(kMiB);
+  const std::string* inputs[] = {&dotted, &digits, &plain};
+  run_detection(state, *inputs[state.range(0)]);
+}
+BENCHMARK(BM_DetectAdversarial)
+    ->Arg(0)->Arg(1)->Arg(2)
+    ->ArgNames({"dotted_200K|digits_100K|plain_1M"})
+    ->Unit(benchmark::kMillisecond);
+
+// The spans of the 1 MiB corpus, detected once.
+const std::vector<Span>& corpus_spans() {
+  static const std::vector<Span> spans = [] {
+    Engine engine = engine_new();
+    return detect_spans(engine, corpus(kMiB), true).value_or(std::vector<Span>{});
+  }();
+  return spans;
+}
+
+void BM_MaskText(benchmark::State& state) {
+  const std::string& text = corpus(kMiB);
+  const std::vector<Span>& spans = corpus_spans();
+  for (auto _ : state) {
+    MaskSession session;
+    std::string masked = mask_text(text, spans, session);
+    benchmark::DoNotOptimize(masked);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["spans"] = static_cast<double>(spans.size());
+}
+BENCHMARK(BM_MaskText)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreText(benchmark::State& state) {
+  const std::string& text = corpus(kMiB);
+  MaskSession session;
+  const std::string masked = mask_text(text, corpus_spans(), session);
+  for (auto _ : state) {
+    std::string restored = restore_text(masked, session);
+    benchmark::DoNotOptimize(restored);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * masked.size()));
+}
+BENCHMARK(BM_RestoreText)->Unit(benchmark::kMillisecond);
+
+// Handles --corpus-out: answers true when it did (then the benchmarks are not run).
+bool write_corpus(int argc, char** argv) {
+  std::string out;
+  std::size_t bytes = 10 * kMiB;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--corpus-out=")) out = std::string(arg.substr(13));
+    if (arg.starts_with("--corpus-bytes=")) bytes = std::strtoull(argv[i] + 15, nullptr, 10);
+  }
+  if (out.empty()) return false;
+  std::ofstream(out, std::ios::binary) << contract_corpus(bytes);
+  return true;
+}
+
+}  // namespace
+}  // namespace kovra::bench
+
+int main(int argc, char** argv) {
+  if (kovra::bench::write_corpus(argc, argv)) return 0;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

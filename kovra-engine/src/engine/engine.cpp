@@ -1,0 +1,249 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/reflow.h"
+#include "engine/resolution.h"
+#include "rules/rule_detector.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace kovra {
+namespace {
+
+// Context kept around each place the reflow changed when the model runs on the reflowed copy.
+constexpr std::uint64_t kModelWindowContext = 60;
+// The paragraph rule: at least this many paragraphs, and 6 in 10 of them ending like prose.
+constexpr std::size_t kMinParagraphs = 8;
+
+bool kind_disabled(const Engine& engine, Kind kind) {
+  return std::find(engine.disabled_kinds.begin(), engine.disabled_kinds.end(), kind) !=
+         engine.disabled_kinds.end();
+}
+
+// The detectors that run on both the text and its reflowed copy.
+void detect_common(Engine& engine, const TextIndex& index, std::vector<Span>& out) {
+  std::vector<Span> rules = detect_rules(index);
+  out.insert(out.end(), rules.begin(), rules.end());
+  std::vector<Span> words = dictionary_find(engine.dictionary, index);
+  out.insert(out.end(), words.begin(), words.end());
+}
+
+// Splits at "\n\n" and counts the non-blank pieces and those ending in a Han character or an
+// ASCII letter or digit.
+bool looks_like_hard_wrapped_paragraphs(std::u32string_view chars) {
+  std::size_t pieces = 0, prose_ends = 0;
+  std::size_t begin = 0;
+  while (begin <= chars.size()) {
+    std::size_t end = chars.find(U"\n\n", begin);
+    if (end == std::u32string_view::npos) end = chars.size();
+    const std::u32string_view piece = trim_white(chars.substr(begin, end - begin));
+    if (!piece.empty()) {
+      ++pieces;
+      const char32_t last = piece.back();
+      if (is_han(last) || is_ascii_alnum(last)) ++prose_ends;
+    }
+    if (end == chars.size()) break;
+    begin = end + 2;
+  }
+  return pieces >= kMinParagraphs && 10 * prose_ends >= 6 * pieces;
+}
+
+// Collapses every break made of blank lines (a line feed followed by a run of line feeds,
+// U+3000 and spaces that holds another line feed) into a single line feed.
+Reflowed compact_blank_lines(std::u32string_view chars) {
+  Reflowed out;
+  out.text.reserve(chars.size());
+  out.map.reserve(chars.size());
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    out.text.push_back(chars[i]);
+    out.map.push_back(i);
+    if (chars[i] == U'\n') {
+      std::size_t j = i + 1;
+      bool has_line_feed = false;
+      while (j < chars.size() &&
+             (chars[j] == U'\n' || chars[j] == U'\u3000' || chars[j] == U' ')) {
+        has_line_feed |= chars[j] == U'\n';
+        ++j;
+      }
+      if (has_line_feed) {
+        i = j;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The second text of detection, or none when the reflow changes nothing.
+std::optional<Reflowed> second_text(std::u32string_view chars, bool join) {
+  if (!join || !looks_like_hard_wrapped_paragraphs(chars)) return reflow_text(chars, join);
+  Reflowed compacted = compact_blank_lines(chars);
+  std::optional<Reflowed> joined = reflow_text(compacted.text, true);
+  if (!joined) return compacted;
+  for (std::uint64_t& m : joined->map) m = compacted.map[m];
+  return joined;
+}
+
+// Windows of the reflowed text around each place where the map is not contiguous, merged where
+// they touch.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> model_windows(
+    const std::vector<std::uint64_t>& map) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> windows;
+  const std::uint64_t n = map.size();
+  for (std::uint64_t j = 1; j < n; ++j) {
+    if (map[j] == map[j - 1] + 1) continue;
+    const std::uint64_t start = j > kModelWindowContext ? j - kModelWindowContext : 0;
+    const std::uint64_t end = std::min(n, j + kModelWindowContext);
+    if (!windows.empty() && start <= windows.back().second) {
+      windows.back().second = std::max(windows.back().second, end);
+    } else {
+      windows.emplace_back(start, end);
+    }
+  }
+  return windows;
+}
+
+Span map_back(const Span& span, const std::vector<std::uint64_t>& map, std::uint64_t offset) {
+  return Span{map[span.start + offset], map[span.end + offset - 1] + 1, span.kind, span.source};
+}
+
+// The model over the windows of the reflowed text: spans into `found` (reflowed positions),
+// uncertain findings into `unsure` (input positions).
+Result<void> run_model_in_windows(NerModel& model, const Reflowed& second,
+                                  std::vector<Span>& found, std::vector<Span>& unsure) {
+  for (const auto& [start, end] : model_windows(second.map)) {
+    const std::string window_text =
+        to_utf8(std::u32string_view(second.text).substr(start, end - start));
+    const TextIndex window = index_text(window_text);
+    Result<std::vector<Span>> spans = detect_ner(model, window);
+    if (!spans) return std::unexpected(spans.error());
+    for (Span span : *spans) {
+      span.start += start;
+      span.end += start;
+      found.push_back(span);
+    }
+    for (const Span& span : model.unsure) {
+      if (span.end > span.start) unsure.push_back(map_back(span, second.map, start));
+    }
+    model.unsure.clear();
+  }
+  return {};
+}
+
+}  // namespace
+
+Engine engine_new(std::unique_ptr<NerModel> ner) {
+  Engine engine;
+  engine.ner = std::move(ner);
+  return engine;
+}
+
+Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bool join) {
+  const TextIndex index = index_text(text);
+  if (engine.ner) {
+    engine.ner->mode = engine.ner_mode;
+    engine.ner->threshold = engine.ner_threshold.value_or(0.0f);
+    engine.ner->unsure.clear();
+  }
+
+  std::vector<Span> found = detect_rules(index);
+  find_custom_rule_spans(engine.custom_rules, index, found);
+  std::vector<Span> words = dictionary_find(engine.dictionary, index);
+  found.insert(found.end(), words.begin(), words.end());
+
+  std::vector<Span> unsure;
+  if (engine.ner) {
+    Result<std::vector<Span>> model_spans = detect_ner(*engine.ner, index);
+    if (!model_spans) return std::unexpected(model_spans.error());
+    found.insert(found.end(), model_spans->begin(), model_spans->end());
+    unsure = std::move(engine.ner->unsure);
+    engine.ner->unsure.clear();
+  }
+
+  if (std::optional<Reflowed> second = second_text(index.chars, join)) {
+    const std::string second_utf8 = to_utf8(second->text);
+    const TextIndex second_index = index_text(second_utf8);
+    std::vector<Span> second_found;
+    detect_common(engine, second_index, second_found);
+    if (engine.ner) {
+      Result<void> ran = run_model_in_windows(*engine.ner, *second, second_found, unsure);
+      if (!ran) return std::unexpected(ran.error());
+    }
+    for (const Span& span : second_found) {
+      if (span.end > span.start) found.push_back(map_back(span, second->map, 0));
+    }
+  }
+
+  std::erase_if(found, [&](const Span& s) {
+    return s.source != Source::User && kind_disabled(engine, s.kind);
+  });
+  std::erase_if(unsure, [&](const Span& s) { return kind_disabled(engine, s.kind); });
+
+  std::vector<Span> confirmed = postprocess_spans(engine, found, index);
+  if (unsure.empty()) return confirmed;
+
+  found.insert(found.end(), unsure.begin(), unsure.end());
+  const std::vector<Span> with_unsure = postprocess_spans(engine, std::move(found), index);
+  std::vector<Span> result = std::move(confirmed);
+  const std::vector<Span> kept = keep_unconfirmed(with_unsure, result);
+  result.insert(result.end(), kept.begin(), kept.end());
+  std::stable_sort(result.begin(), result.end(),
+                   [](const Span& a, const Span& b) { return a.start < b.start; });
+  return result;
+}
+
+std::vector<Span> postprocess_spans(const Engine& engine, std::vector<Span> spans,
+                                    const TextIndex& index) {
+  std::vector<Span> resolved = resolve_spans(std::move(spans), index);
+  apply_filters(engine, resolved, index);
+  return resolved;
+}
+
+void apply_filters(const Engine& engine, std::vector<Span>& spans, const TextIndex& index) {
+  std::erase_if(spans, [&](const Span& s) {
+    return s.source != Source::User && kind_disabled(engine, s.kind);
+  });
+  if (!engine.whitelist_matcher) return;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
+  for (const Matcher::Hit& hit : engine.whitelist_matcher->find_all(index.text)) {
+    words.emplace_back(index.byte_to_char[hit.start], index.byte_to_char[hit.end]);
+  }
+  if (words.empty()) return;
+  // The matches do not overlap and come in text order, so the only word that can hold a span is
+  // the last one starting at or before it.
+  std::erase_if(spans, [&](const Span& s) {
+    if (s.source == Source::User) return false;
+    auto after = std::upper_bound(words.begin(), words.end(), s.start,
+                                  [](std::uint64_t pos, const auto& w) { return pos < w.first; });
+    if (after == words.begin()) return false;
+    return s.end <= std::prev(after)->second;
+  });
+}
+
+std::vector<Span> keep_unconfirmed(const std::vector<Span>& candidates,
+                                   const std::vector<Span>& confirmed) {
+  // Confirmed ranges by start with the running maximum of their ends: a candidate overlaps some
+  // confirmed span exactly when the largest end among those starting before its end lies past
+  // its start.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+  ranges.reserve(confirmed.size());
+  for (const Span& c : confirmed) ranges.emplace_back(c.start, c.end);
+  std::sort(ranges.begin(), ranges.end());
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    ranges[i].second = std::max(ranges[i].second, ranges[i - 1].second);
+  }
+  std::vector<Span> kept;
+  for (const Span& candidate : candidates) {
+    auto after = std::lower_bound(
+        ranges.begin(), ranges.end(), candidate.end,
+        [](const auto& r, std::uint64_t end) { return r.first < end; });
+    const bool overlaps = after != ranges.begin() && std::prev(after)->second > candidate.start;
+    if (!overlaps) kept.push_back(Span{candidate.start, candidate.end, candidate.kind, Source::Unsure});
+  }
+  return kept;
+}
+
+}  // namespace kovra

@@ -1,0 +1,245 @@
+// Span resolution: the driver that runs the passes in order, the passes that prepare the
+// findings for claiming (plaintiff and defendant, tab splits, trimming, organisations inside
+// persons, plausibility), the removal of contained spans and the organisation filter.
+#include "engine/resolution.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "engine/org_filter.h"
+#include "engine/plausibility.h"
+#include "engine/resolution_passes.h"
+#include "text/unicode.h"
+
+namespace kovra {
+namespace {
+
+using resolution::chars_of;
+using resolution::is_soft_kind;
+
+int priority_class(const Span& span) {
+  switch (span.kind) {
+    case Kind::Phone:
+    case Kind::IdNumber:
+    case Kind::BankCard:
+    case Kind::Email:
+    case Kind::CreditCode:
+    case Kind::TaxId:
+    case Kind::Invoice:
+    case Kind::Policy:
+    case Kind::MedicalNo:
+    case Kind::SocialCard:
+    case Kind::Vin:
+    case Kind::EngineNo:
+    case Kind::PropertyCert:
+    case Kind::Permit:
+    case Kind::Postcode:
+    case Kind::LawyerLicense:
+    case Kind::BizRegNo:
+      return 5;
+    case Kind::Landline:
+    case Kind::LicensePlate:
+    case Kind::Passport:
+    case Kind::Ip:
+    case Kind::WeChat:
+    case Kind::QQ:
+    case Kind::CaseNo:
+    case Kind::OtherId:
+    case Kind::Url:
+    case Kind::DocNo:
+    case Kind::Position:
+    case Kind::Project:
+    case Kind::Product:
+    case Kind::Account:
+    case Kind::Custom:
+      return 4;
+    case Kind::Org:
+      return span.source == Source::Ner ? 1 : 3;
+    case Kind::Money:
+    case Kind::Date:
+    case Kind::Age:
+    case Kind::Ethnicity:
+    case Kind::Health:
+    case Kind::Brand:
+    case Kind::Domain:
+      return 3;
+    case Kind::Person:
+      return span.source == Source::Rule ? 2 : 1;
+    case Kind::Address:
+      return 2;
+    case Kind::Number:
+    case Kind::Region:
+      return 0;
+  }
+  return 0;
+}
+
+// Spans reaching past the text cannot come from the detectors; they are dropped here so that
+// no pass reads outside the text.
+void drop_out_of_range(std::vector<Span>& spans, const TextIndex& index) {
+  std::erase_if(spans, [&](const Span& s) { return s.end > index.size() || s.start > s.end; });
+}
+
+// 被告某某公司 / 原告某某公司 with an organisation found from 告: the organisation starts after it.
+void drop_party_prefix(std::vector<Span>& spans, const TextIndex& index) {
+  for (Span& s : spans) {
+    if (s.kind != Kind::Org || s.start == 0 || s.length() < 4) continue;
+    const char32_t before = index.chars[s.start - 1];
+    if (index.chars[s.start] == U'告' && (before == U'被' || before == U'原')) ++s.start;
+  }
+}
+
+// Model spans that ran across table cells are cut at their tabs; the cells after the first tab
+// become spans of their own.
+void split_at_tabs(std::vector<Span>& spans, const TextIndex& index) {
+  const std::size_t original = spans.size();
+  for (std::size_t i = 0; i < original; ++i) {
+    if (spans[i].source != Source::Ner) continue;
+    const Span span = spans[i];
+    const std::u32string_view text = chars_of(index, span.start, span.end);
+    const std::size_t tab = text.find(U'\t');
+    if (tab == std::u32string_view::npos) continue;
+    spans[i].end = span.start + tab;
+    std::uint64_t piece = span.start + tab + 1;
+    while (piece <= span.end) {
+      std::uint64_t piece_end = piece;
+      while (piece_end < span.end && index.chars[piece_end] != U'\t') ++piece_end;
+      if (piece_end > piece) spans.push_back(Span{piece, piece_end, span.kind, span.source});
+      piece = piece_end + 1;
+    }
+  }
+}
+
+void trim_white_space(std::vector<Span>& spans, const TextIndex& index) {
+  for (Span& s : spans) {
+    while (s.start < s.end && is_white_space(index.chars[s.start])) ++s.start;
+    while (s.end > s.start && is_white_space(index.chars[s.end - 1])) --s.end;
+  }
+}
+
+// An organisation that begins inside a rule-found person name begins after the name (and after
+// an opening parenthesis there).
+void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> persons;
+  for (const Span& s : spans) {
+    if (s.kind == Kind::Person && s.source == Source::Rule) persons.emplace_back(s.start, s.end);
+  }
+  if (persons.empty()) return;
+  for (Span& s : spans) {
+    if (s.kind != Kind::Org || s.source == Source::User) continue;
+    for (const auto& [ps, pe] : persons) {
+      if (ps < s.start && s.start < pe && pe < s.end) {
+        s.start = pe;
+        while (s.start < s.end && (index.chars[s.start] == U'(' || index.chars[s.start] == U'（'))
+          ++s.start;
+        break;
+      }
+    }
+  }
+}
+
+void sort_by_start(std::vector<Span>& spans) {
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const Span& a, const Span& b) { return a.start < b.start; });
+}
+
+// Removes each span of a soft kind that another, strictly longer span lies around. Sorting the
+// ranges by start (longest first among equal starts) answers each test from the largest end seen
+// so far, so the pass stays O(n log n) on long documents.
+void drop_contained(std::vector<Span>& spans) {
+  const std::size_t n = spans.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (spans[a].start != spans[b].start) return spans[a].start < spans[b].start;
+    return spans[a].end > spans[b].end;
+  });
+  std::vector<bool> removed(n, false);
+  bool any_before = false;
+  std::uint64_t max_end_before = 0;  // largest end among spans with a smaller start
+  for (std::size_t g = 0; g < n;) {
+    std::size_t group_end = g;
+    const std::uint64_t start = spans[order[g]].start;
+    while (group_end < n && spans[order[group_end]].start == start) ++group_end;
+    const std::uint64_t group_max_end = spans[order[g]].end;  // longest of the group comes first
+    for (std::size_t k = g; k < group_end; ++k) {
+      const Span& s = spans[order[k]];
+      if (!is_soft_kind(s.kind)) continue;
+      if ((any_before && max_end_before >= s.end) || group_max_end > s.end) removed[order[k]] = true;
+    }
+    max_end_before = any_before ? std::max(max_end_before, group_max_end) : group_max_end;
+    any_before = true;
+    g = group_end;
+  }
+  std::vector<Span> kept;
+  kept.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!removed[i]) kept.push_back(spans[i]);
+  }
+  spans = std::move(kept);
+}
+
+void filter_orgs(std::vector<Span>& spans, const TextIndex& index) {
+  std::vector<std::uint64_t> person_starts;
+  for (const Span& s : spans) {
+    if (s.kind == Kind::Person) person_starts.push_back(s.start);
+  }
+  std::erase_if(spans, [&](const Span& s) { return !keep_org_span(s, index, person_starts); });
+}
+
+}  // namespace
+
+bool span_priority_less(const Span& a, const Span& b) {
+  const int ca = priority_class(a);
+  const int cb = priority_class(b);
+  if (ca != cb) return ca > cb;
+  return a.length() > b.length();
+}
+
+std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index) {
+  drop_out_of_range(spans, index);
+  drop_party_prefix(spans, index);
+  split_at_tabs(spans, index);
+  trim_white_space(spans, index);
+  cut_orgs_out_of_persons(spans, index);
+  std::erase_if(spans, [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
+  std::stable_sort(spans.begin(), spans.end(), span_priority_less);
+
+  resolution::Claims claims = resolution::claim_spans(spans, index);
+  resolution::extend_departments(claims, index);
+  resolution::extend_house_numbers(claims, index);
+  std::vector<Span> list = std::move(claims.entries);
+  sort_by_start(list);
+
+  list = resolution::merge_adjacent(list, index);
+  resolution::fix_orgs_and_addresses(list, index);
+  drop_contained(list);
+  sort_by_start(list);
+  resolution::grow_building_parts(list, index);
+  filter_orgs(list, index);
+  return list;
+}
+
+namespace resolution {
+
+std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
+                                        std::uint64_t b) {
+  // The first byte of character i is the first table entry that reaches i.
+  const auto byte_of = [&](std::uint64_t i) {
+    return static_cast<std::size_t>(
+        std::lower_bound(index.byte_to_char.begin(), index.byte_to_char.end(), i) -
+        index.byte_to_char.begin());
+  };
+  const std::size_t from = byte_of(a);
+  const std::size_t to = byte_of(b);
+  const std::optional<RegexMatch> m = re.find(index.text.substr(from, to - from), 0, false);
+  if (!m) return std::nullopt;
+  return CharRange{index.byte_to_char[from + m->start], index.byte_to_char[from + m->end]};
+}
+
+}  // namespace resolution
+}  // namespace kovra

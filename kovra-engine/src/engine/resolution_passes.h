@@ -1,0 +1,94 @@
+// The passes of span resolution and the small text helpers they share. Internal to resolution:
+// `resolve_spans` (resolution.h) runs the passes in order; nothing else should call them.
+//
+// Every pass works in character positions of one `TextIndex` and expects spans that lie inside
+// the text. The passes keep no state; their patterns are compiled once per process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "text/kind.h"
+#include "text/regex.h"
+#include "text/text_index.h"
+
+namespace kovra::resolution {
+
+// The kinds that the extensions of the organisation, address and building passes may run over.
+constexpr bool is_soft_kind(Kind kind) {
+  return kind == Kind::Person || kind == Kind::Address || kind == Kind::Org ||
+         kind == Kind::Number || kind == Kind::Region;
+}
+
+// True when `c` is one of the characters of `set`.
+constexpr bool in_chars(char32_t c, std::u32string_view set) {
+  return set.find(c) != std::u32string_view::npos;
+}
+
+// True when `text` contains `word` as a substring.
+constexpr bool contains(std::u32string_view text, std::u32string_view word) {
+  return text.find(word) != std::u32string_view::npos;
+}
+
+// The characters [a, b) of the text; `a <= b <= size`.
+inline std::u32string_view chars_of(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
+  return std::u32string_view(index.chars).substr(a, b - a);
+}
+
+// The characters of a span.
+inline std::u32string_view span_text(const TextIndex& index, const Span& span) {
+  return chars_of(index, span.start, span.end);
+}
+
+// The character at `i`, or U' ' (a blank) when `i` is at or past the end of the text.
+inline char32_t char_or_blank(const TextIndex& index, std::uint64_t i) {
+  return i < index.size() ? index.chars[i] : U' ';
+}
+
+// True when [a, b) and [span.start, span.end) share at least one character.
+constexpr bool overlaps(const Span& span, std::uint64_t a, std::uint64_t b) {
+  return span.start < b && a < span.end;
+}
+
+// The first match of `re` in the characters [a, b) of the text, searched as a text of its own
+// (so `^` anchors at `a`), as an absolute character range; none when nothing matches.
+struct CharRange {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
+                                        std::uint64_t b);
+
+// The result list of claiming (step 8 onward) with the owner table: one entry per character of
+// the text, `kNoOwner` or the index of the entry in `entries` that owns the character.
+inline constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+struct Claims {
+  std::vector<Span> entries;
+  std::vector<std::size_t> owner;
+};
+
+// Claiming: walks `ordered` (priority order) and accepts, joins, cuts or drops each span so
+// that every character is owned by at most one entry.
+Claims claim_spans(const std::vector<Span>& ordered, const TextIndex& index);
+
+// Departments: an organisation entry takes the department name that follows it (外科, 财务处).
+void extend_departments(Claims& claims, const TextIndex& index);
+
+// House numbers: an address entry takes a following house or room number of 2 to 5 digits.
+void extend_house_numbers(Claims& claims, const TextIndex& index);
+
+// Merging of a list ordered by start: adjacent organisations, and addresses separated by at most
+// one ASCII space or U+3000, become one span with the kind and source of the first.
+std::vector<Span> merge_adjacent(const std::vector<Span>& spans, const TextIndex& index);
+
+// The organisation and address fixes, span by span: road numbers, trailing words,
+// communities, sites, tribunals, labelled parties, cities and provinces.
+void fix_orgs_and_addresses(std::vector<Span>& spans, const TextIndex& index);
+
+// Building parts: an address grows over the building, unit, floor and room that follow it.
+void grow_building_parts(std::vector<Span>& spans, const TextIndex& index);
+
+}  // namespace kovra::resolution

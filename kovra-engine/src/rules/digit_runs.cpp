@@ -1,0 +1,184 @@
+#include "rules/digit_runs.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "rules/check_digits.h"
+#include "rules/rule_detector.h"
+#include "text/regex.h"
+#include "text/unicode.h"
+
+namespace kovra {
+namespace {
+
+// Context words looked up before a run, each list tried in its order.
+constexpr std::u32string_view kId18[] = {U"身份证", U"证件号", U"身份号"};
+constexpr std::u32string_view kId15[] = {U"身份证", U"证件号"};
+constexpr std::u32string_view kCard[] = {U"卡号", U"银行卡", U"账号", U"账户", U"卡"};
+constexpr std::u32string_view kAccount[] = {
+    U"账号", U"帐号", U"账户", U"帐户", U"卡号",    U"银行卡",  U"收款账", U"付款账",
+    U"支行", U"分行", U"银行", U"A/C",  U"Account", U"ACCOUNT", U"信用社", U"营业部"};
+constexpr std::u32string_view kMobile[] = {U"电话", U"手机", U"联系方式", U"联系号码",
+                                           U"Tel",  U"tel",  U"TEL",      U"电联"};
+constexpr std::u32string_view kLandlineWithArea[] = {U"电话", U"座机", U"传真", U"Tel", U"tel"};
+constexpr std::u32string_view kLandlineLocal[] = {U"电话", U"座机", U"传真", U"分机"};
+
+// Longest digit string any classification step accepts. Windows of more characters, and of the
+// lengths no step accepts, classify as nothing and are not looked at.
+constexpr std::size_t kLongestClassified = 25;
+
+bool classifiable_length(std::size_t n) { return n == 7 || n == 8 || (n >= 10 && n <= 25); }
+
+bool is_separator(char32_t c) { return c == U' ' || c == U'-' || c == U'—' || c == U'－'; }
+
+// The second digit of a mobile number: 3 to 9.
+bool mobile_second_digit(char c) { return c >= '3' && c <= '9'; }
+
+bool all_ascii_digits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The ASCII letters and digits of chars[a, b), in order.
+std::string alnum_string(std::u32string_view chars, std::size_t a, std::size_t b) {
+  std::string out;
+  out.reserve(b - a);
+  for (std::size_t i = a; i < b; ++i) {
+    if (is_ascii_alnum(chars[i])) out.push_back(static_cast<char>(chars[i]));
+  }
+  return out;
+}
+
+void push_span(std::vector<Span>& out, std::size_t a, std::size_t b, Kind kind) {
+  out.push_back(Span{a, b, kind, Source::Rule});
+}
+
+// A run that did not classify as a whole: cut it into its pieces (maximal runs of ASCII letters
+// and digits) and try windows of consecutive pieces, the most pieces first and from the left
+// within one size; a window that classifies claims its pieces. Window digit counts come from
+// prefix sums, and windows whose count no step accepts are passed over, which keeps the work
+// linear in the run's length.
+void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
+                     std::vector<Span>& out) {
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [start, end) character ranges
+  for (std::size_t i = a; i < b;) {
+    if (!is_ascii_alnum(chars[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < b && is_ascii_alnum(chars[i])) ++i;
+    pieces.emplace_back(start, i);
+  }
+  const std::size_t n = pieces.size();
+  std::vector<std::size_t> count_before(n + 1, 0);  // digits in pieces [0, i)
+  for (std::size_t i = 0; i < n; ++i) {
+    count_before[i + 1] = count_before[i] + (pieces[i].second - pieces[i].first);
+  }
+  std::vector<bool> used(n, false);
+
+  // Every piece holds at least one character, so more pieces than the longest classified
+  // length can never classify.
+  for (std::size_t k = std::min(n, kLongestClassified); k >= 1; --k) {
+    for (std::size_t i = 0; i + k <= n; ++i) {
+      if (!classifiable_length(count_before[i + k] - count_before[i])) continue;
+      if (std::any_of(used.begin() + i, used.begin() + i + k, [](bool u) { return u; })) continue;
+      const std::size_t start = pieces[i].first;
+      const std::size_t end = pieces[i + k - 1].second;
+      const std::optional<Kind> kind =
+          classify_digit_run(chars, start, alnum_string(chars, start, end), k > 1);
+      if (!kind) continue;
+      push_span(out, start, end, *kind);
+      std::fill(used.begin() + i, used.begin() + i + k, true);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
+                                       std::string_view digits, bool separated) {
+  const std::size_t len = digits.size();
+  const auto digit = [&](std::size_t i) { return i < len ? digits[i] : '\0'; };
+  const auto before = [&](std::span<const std::u32string_view> words) {
+    return keyword_before(chars, position, words);
+  };
+
+  // A letter right before: a capital means a code, not a number; after a small letter only a
+  // full mobile number counts.
+  if (position > 0 && position <= chars.size()) {
+    const char32_t c = chars[position - 1];
+    if (c >= U'A' && c <= U'Z') return std::nullopt;
+    if (c >= U'a' && c <= U'z') {
+      if (len == 11 && digit(0) == '1' && mobile_second_digit(digit(1))) return Kind::Phone;
+      return std::nullopt;
+    }
+  }
+
+  // Mobile numbers, with or without the country code.
+  const bool country_code = digits.starts_with("86");
+  if (len == 13 && country_code && digit(2) == '1' && mobile_second_digit(digit(3))) {
+    return Kind::Phone;
+  }
+  if (len == 11 && digit(0) == '1' && mobile_second_digit(digit(1))) return Kind::Phone;
+
+  // International landline: "+86", an area code and a number, written with separators.
+  if (separated && len >= 11 && len <= 13 && country_code && digit(2) != '1' &&
+      position < chars.size() && chars[position] == U'+') {
+    return Kind::Landline;
+  }
+
+  // Identity numbers: a valid check character, or a label before the number.
+  if (len == 15 && before(kId15)) return Kind::IdNumber;
+  if (len == 18 && (id_number_valid(digits) || before(kId18))) return Kind::IdNumber;
+
+  const bool only_digits = all_ascii_digits(digits);
+  // Card numbers by check digit, by the "62" of the domestic card network, or by a label.
+  if (len >= 15 && len <= 19 && only_digits &&
+      (luhn_valid(digits) || digits.starts_with("62") || before(kCard))) {
+    return Kind::BankCard;
+  }
+  // Account numbers after an account or bank word.
+  if (len >= 10 && len <= 25 && only_digits && before(kAccount)) return Kind::BankCard;
+
+  // Short mobile forms after a phone word.
+  if ((len == 10 || len == 12) && digit(0) == '1') {
+    if (mobile_second_digit(digit(1)) && before(kMobile)) return Kind::Phone;
+    return std::nullopt;
+  }
+  // Landlines with an area code: written in groups, or after a landline word.
+  if (len >= 10 && len <= 12 && digit(0) == '0') {
+    if (separated || before(kLandlineWithArea)) return Kind::Landline;
+    return std::nullopt;
+  }
+  // Local landlines after a landline word.
+  if ((len == 7 || len == 8) && before(kLandlineLocal)) return Kind::Landline;
+  return std::nullopt;
+}
+
+void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
+  static const Regex re = Regex::builtin(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)");
+  const std::u32string_view chars = index.chars;
+  re.for_each(
+      index.text,
+      [&](const RegexMatch& m) {
+        const std::size_t a = index.char_at_byte(m.start);
+        const std::size_t b = index.char_at_byte(m.end);
+        // A run glued to another digit is part of something longer that did not match as a
+        // whole (such as a digit before "+86"); it is left alone.
+        if (a > 0 && is_ascii_digit(chars[a - 1])) return true;
+        if (b < chars.size() && is_ascii_digit(chars[b])) return true;
+
+        const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
+        if (const std::optional<Kind> kind =
+                classify_digit_run(chars, a, alnum_string(chars, a, b), separated)) {
+          push_span(out, a, b, *kind);
+        } else {
+          classify_pieces(chars, a, b, out);
+        }
+        return true;
+      },
+      /*groups=*/false);
+}
+
+}  // namespace kovra

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# End-to-end checks of the engine through kovra-probe: detection, the three masking styles and
+# restoring from a mapping file.
+set -u
+probe="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+  fi
+}
+
+contains() {  # contains NAME NEEDLE HAYSTACK
+  case "$3" in
+    *"$2"*) passes=$((passes + 1)) ;;
+    *) failures=$((failures + 1)); printf 'FAIL %s\n  missing: %s\n  in:      %s\n' "$1" "$2" "$3" ;;
+  esac
+}
+
+lacks() {  # lacks NAME NEEDLE HAYSTACK
+  case "$3" in
+    *"$2"*) failures=$((failures + 1)); printf 'FAIL %s\n  unexpected: %s\n  in:         %s\n' "$1" "$2" "$3" ;;
+    *) passes=$((passes + 1)) ;;
+  esac
+}
+
+detect() { printf '%s' "$1" | "$probe" detect; }
+
+contains "phone" '{"start":3,"end":14,"kind":"Phone","label":"手机号","source":"Rule","text":"13812345678"}' \
+  "$(detect '电话 13812345678')"
+contains "identity number" '{"start":0,"end":18,"kind":"IdNumber"' "$(detect '11010519491231002X')"
+contains "bank card" '{"start":0,"end":16,"kind":"BankCard"' "$(detect '4111111111111111')"
+lacks "bank card with a bad check digit" '"BankCard"' "$(detect '4111111111111112')"
+contains "labelled bank card" '{"start":3,"end":19,"kind":"BankCard"' "$(detect '卡号：4111111111111112')"
+both=$(detect '0571-8888 6666 13912345678')
+contains "landline" '{"start":0,"end":14,"kind":"Landline"' "$both"
+contains "phone after landline" '{"start":15,"end":26,"kind":"Phone"' "$both"
+check "nothing found" '[]' "$(detect '本合同自双方签字之日起生效。')"
+
+mask() { printf '%s' "$2" | "$probe" mask --style "$1"; }
+check "same text, same placeholder" '电话[手机号1]，再拨[手机号1]，或[手机号2]' \
+  "$(mask Placeholder '电话13812345678，再拨13812345678，或13912345678')"
+check "partial phone" '电话 138****5678' "$(mask Partial '电话 13812345678')"
+partial_id=$(mask Partial '身份证 11010519491231002X')
+contains "partial identity number" '110105********' "$partial_id"
+stars=$(mask Stars '电话 13812345678')
+if [[ "$stars" =~ ^电话\ \*{2,10}$ ]]; then passes=$((passes + 1)); else
+  failures=$((failures + 1)); printf 'FAIL stars\n  actual: %s\n' "$stars"; fi
+
+printf '%s' '联系 13812345678' | "$probe" mask --mapping-out "$work/table.kvmap" >/dev/null
+check "restore from a written table" '回复：13812345678 已登记' \
+  "$(printf '%s' '回复：[手机号1] 已登记' | "$probe" restore --mapping "$work/table.kvmap")"
+
+printf '%s' '{"app":"kovra-desensitize","entries":{"[人名1]":"张三"},"version":1}' >"$work/names.kvmap"
+restore() { printf '%s' "$1" | "$probe" restore --mapping "$work/names.kvmap"; }
+for form in '[人名1]' '【人名1】' '［人名1］' '[ 人名 1 ]' '【人名1]' '[人名 1】'; do
+  check "restore $form" '张三' "$(restore "$form")"
+done
+for kept in '[人名7]' '[人名01]' '[人名１]'; do
+  check "keep $kept" "$kept" "$(restore "$kept")"
+done
+plain=$'没有占位符的文字\r\n第二行 '
+check "untouched text" "$(printf '%s' "$plain" | od -c)" "$(restore "$plain" | od -c)"
+
+printf '\xff\xfe' | "$probe" detect >/dev/null 2>"$work/err"
+check "invalid UTF-8 exits 2" 2 $?
+check "invalid UTF-8 gives one line" 1 "$(wc -l <"$work/err")"
+printf 'x' | "$probe" restore --mapping "$work/missing.kvmap" >/dev/null 2>&1
+check "unreadable mapping exits 2" 2 $?
+
+printf '%d passed, %d failed\n' "$passes" "$failures"
+[ "$failures" -eq 0 ]
