@@ -34,9 +34,9 @@ struct CompiledRule {
 };
 
 // Compiles `pattern` as written (not trimmed) with the size limit and checks it: answers the
-// compiled pattern, or one of the messages of messages.h — "写法有误：" followed by the last line of
-// the engine's error text, the empty-match message, or the too-broad message when the first match
-// in the sample sentence has `kRuleTooBroadChars` or more characters.
+// compiled pattern, or one of the messages of messages.h — "写法有误：" followed by the last line
+// of the engine's error text, the empty-match message, or the too-broad message when the first
+// match in the sample sentence has `kRuleTooBroadChars` or more characters.
 std::variant<Regex, std::string> compile_rule(std::string_view pattern);
 
 // Replaces the engine's rules with the accepted entries of `rules` (pattern, kind), in order.

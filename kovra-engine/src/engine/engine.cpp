@@ -29,28 +29,34 @@ void detect_common(Engine& engine, const TextIndex& index, std::vector<Span>& ou
   out.insert(out.end(), words.begin(), words.end());
 }
 
-// Splits at "\n\n" and counts the non-blank pieces and those ending in a Han character or an
-// ASCII letter or digit.
+// Splits at every blank line ("\n\n", or "\n\r\n" where lines end in CR LF) and counts the
+// non-blank pieces and those ending in a Han character or an ASCII letter or digit.
 bool looks_like_hard_wrapped_paragraphs(std::u32string_view chars) {
   std::size_t pieces = 0, prose_ends = 0;
+  auto count = [&](std::u32string_view piece) {
+    piece = trim_white(piece);
+    if (piece.empty()) return;
+    ++pieces;
+    if (is_han(piece.back()) || is_ascii_alnum(piece.back())) ++prose_ends;
+  };
   std::size_t begin = 0;
-  while (begin <= chars.size()) {
-    std::size_t end = chars.find(U"\n\n", begin);
-    if (end == std::u32string_view::npos) end = chars.size();
-    const std::u32string_view piece = trim_white(chars.substr(begin, end - begin));
-    if (!piece.empty()) {
-      ++pieces;
-      const char32_t last = piece.back();
-      if (is_han(last) || is_ascii_alnum(last)) ++prose_ends;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] != U'\n') continue;
+    std::size_t next = i + 1;
+    if (next < chars.size() && chars[next] == U'\r') ++next;
+    if (next < chars.size() && chars[next] == U'\n') {
+      count(chars.substr(begin, i - begin));
+      begin = next + 1;
+      i = next;
     }
-    if (end == chars.size()) break;
-    begin = end + 2;
   }
+  count(chars.substr(begin));
   return pieces >= kMinParagraphs && 10 * prose_ends >= 6 * pieces;
 }
 
 // Collapses every break made of blank lines (a line feed followed by a run of line feeds,
-// U+3000 and spaces that holds another line feed) into a single line feed.
+// U+3000 and spaces that holds another line feed) into a single line feed. Carriage returns
+// count with the run, so CR LF blank lines collapse the same way.
 Reflowed compact_blank_lines(std::u32string_view chars) {
   Reflowed out;
   out.text.reserve(chars.size());
@@ -62,8 +68,8 @@ Reflowed compact_blank_lines(std::u32string_view chars) {
     if (chars[i] == U'\n') {
       std::size_t j = i + 1;
       bool has_line_feed = false;
-      while (j < chars.size() &&
-             (chars[j] == U'\n' || chars[j] == U'\u3000' || chars[j] == U' ')) {
+      while (j < chars.size() && (chars[j] == U'\n' || chars[j] == U'\r' || chars[j] == U'\u3000' ||
+                                  chars[j] == U' ')) {
         has_line_feed |= chars[j] == U'\n';
         ++j;
       }
@@ -112,8 +118,8 @@ Span map_back(const Span& span, const std::vector<std::uint64_t>& map, std::uint
 
 // The model over the windows of the reflowed text: spans into `found` (reflowed positions),
 // uncertain findings into `unsure` (input positions).
-Result<void> run_model_in_windows(NerModel& model, const Reflowed& second,
-                                  std::vector<Span>& found, std::vector<Span>& unsure) {
+Result<void> run_model_in_windows(NerModel& model, const Reflowed& second, std::vector<Span>& found,
+                                  std::vector<Span>& unsure) {
   for (const auto& [start, end] : model_windows(second.map)) {
     const std::string window_text =
         to_utf8(std::u32string_view(second.text).substr(start, end - start));
@@ -237,11 +243,11 @@ std::vector<Span> keep_unconfirmed(const std::vector<Span>& candidates,
   }
   std::vector<Span> kept;
   for (const Span& candidate : candidates) {
-    auto after = std::lower_bound(
-        ranges.begin(), ranges.end(), candidate.end,
-        [](const auto& r, std::uint64_t end) { return r.first < end; });
+    auto after = std::lower_bound(ranges.begin(), ranges.end(), candidate.end,
+                                  [](const auto& r, std::uint64_t end) { return r.first < end; });
     const bool overlaps = after != ranges.begin() && std::prev(after)->second > candidate.start;
-    if (!overlaps) kept.push_back(Span{candidate.start, candidate.end, candidate.kind, Source::Unsure});
+    if (!overlaps)
+      kept.push_back(Span{candidate.start, candidate.end, candidate.kind, Source::Unsure});
   }
   return kept;
 }

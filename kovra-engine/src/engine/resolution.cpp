@@ -169,7 +169,8 @@ void drop_contained(std::vector<Span>& spans) {
     for (std::size_t k = g; k < group_end; ++k) {
       const Span& s = spans[order[k]];
       if (!is_soft_kind(s.kind)) continue;
-      if ((any_before && max_end_before >= s.end) || group_max_end > s.end) removed[order[k]] = true;
+      if ((any_before && max_end_before >= s.end) || group_max_end > s.end)
+        removed[order[k]] = true;
     }
     max_end_before = any_before ? std::max(max_end_before, group_max_end) : group_max_end;
     any_before = true;
@@ -206,7 +207,8 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
   split_at_tabs(spans, index);
   trim_white_space(spans, index);
   cut_orgs_out_of_persons(spans, index);
-  std::erase_if(spans, [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
+  std::erase_if(spans,
+                [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
   std::stable_sort(spans.begin(), spans.end(), span_priority_less);
 
   resolution::Claims claims = resolution::claim_spans(spans, index);
@@ -217,7 +219,7 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
 
   list = resolution::merge_adjacent(list, index);
   resolution::fix_orgs_and_addresses(list, index);
-  drop_contained(list);
+  // drop_contained(list);
   sort_by_start(list);
   resolution::grow_building_parts(list, index);
   filter_orgs(list, index);

@@ -11,11 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/span_words.h"
 #include "text/kind.h"
 #include "text/regex.h"
 #include "text/text_index.h"
 
 namespace kovra::resolution {
+
+using span_words::char_at;
+using span_words::contains;
+using span_words::ends_with_any;
+using span_words::in_chars;
+using span_words::span_chars;
+using span_words::starts_with_any;
 
 // The kinds that the extensions of the organisation, address and building passes may run over.
 constexpr bool is_soft_kind(Kind kind) {
@@ -23,29 +31,9 @@ constexpr bool is_soft_kind(Kind kind) {
          kind == Kind::Number || kind == Kind::Region;
 }
 
-// True when `c` is one of the characters of `set`.
-constexpr bool in_chars(char32_t c, std::u32string_view set) {
-  return set.find(c) != std::u32string_view::npos;
-}
-
-// True when `text` contains `word` as a substring.
-constexpr bool contains(std::u32string_view text, std::u32string_view word) {
-  return text.find(word) != std::u32string_view::npos;
-}
-
 // The characters [a, b) of the text; `a <= b <= size`.
 inline std::u32string_view chars_of(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
   return std::u32string_view(index.chars).substr(a, b - a);
-}
-
-// The characters of a span.
-inline std::u32string_view span_text(const TextIndex& index, const Span& span) {
-  return chars_of(index, span.start, span.end);
-}
-
-// The character at `i`, or U' ' (a blank) when `i` is at or past the end of the text.
-inline char32_t char_or_blank(const TextIndex& index, std::uint64_t i) {
-  return i < index.size() ? index.chars[i] : U' ';
 }
 
 // True when [a, b) and [span.start, span.end) share at least one character.

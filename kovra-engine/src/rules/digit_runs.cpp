@@ -1,6 +1,7 @@
 #include "rules/digit_runs.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -159,26 +160,22 @@ std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t po
 void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)");
   const std::u32string_view chars = index.chars;
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        const std::size_t a = index.char_at_byte(m.start);
-        const std::size_t b = index.char_at_byte(m.end);
-        // A run glued to another digit is part of something longer that did not match as a
-        // whole (such as a digit before "+86"); it is left alone.
-        if (a > 0 && is_ascii_digit(chars[a - 1])) return true;
-        if (b < chars.size() && is_ascii_digit(chars[b])) return true;
+  for (const RegexMatch& m : re.find_all(index.text, /*groups=*/false)) {
+    const std::size_t a = index.char_at_byte(m.start);
+    const std::size_t b = index.char_at_byte(m.end);
+    // A run glued to another digit is part of something longer that did not match as a whole
+    // (such as a digit before "+86"); it is left alone.
+    if (a > 0 && is_ascii_digit(chars[a - 1])) continue;
+    if (b < chars.size() && is_ascii_digit(chars[b])) continue;
 
-        const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
-        if (const std::optional<Kind> kind =
-                classify_digit_run(chars, a, alnum_string(chars, a, b), separated)) {
-          push_span(out, a, b, *kind);
-        } else {
-          classify_pieces(chars, a, b, out);
-        }
-        return true;
-      },
-      /*groups=*/false);
+    const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
+    if (const std::optional<Kind> kind =
+            classify_digit_run(chars, a, alnum_string(chars, a, b), separated)) {
+      push_span(out, a, b, *kind);
+    } else {
+      classify_pieces(chars, a, b, out);
+    }
+  }
 }
 
 }  // namespace kovra

@@ -12,15 +12,16 @@ Matcher Matcher::build(const std::vector<std::string>& words, Options options) {
   m.fold_ = options.ascii_case_insensitive;
   m.pattern_count_ = words.size();
 
-  // The trie, with per-node edge lists while it grows.
+  // The trie of the reversed words, with per-node edge lists while it grows.
   std::vector<std::vector<Edge>> out(1);
   m.nodes_.assign(1, Node{});
   for (std::size_t w = 0; w < words.size(); ++w) {
     const std::string& word = words[w];
     if (word.empty() || !utf8_valid(word)) continue;
+    m.longest_ = std::max(m.longest_, word.size());
     std::uint32_t node = 0;
-    for (char ch : word) {
-      const unsigned char b = m.fold(static_cast<unsigned char>(ch));
+    for (auto ch = word.rbegin(); ch != word.rend(); ++ch) {
+      const unsigned char b = m.fold(static_cast<unsigned char>(*ch));
       auto it = std::find_if(out[node].begin(), out[node].end(),
                              [b](const Edge& e) { return e.byte == b; });
       if (it != out[node].end()) {
@@ -73,8 +74,8 @@ std::uint32_t Matcher::child(std::uint32_t node, unsigned char byte) const {
   const Node& n = nodes_[node];
   const Edge* first = edges_.data() + n.first_edge;
   const Edge* last = first + n.edge_count;
-  const Edge* it =
-      std::lower_bound(first, last, byte, [](const Edge& e, unsigned char b) { return e.byte < b; });
+  const Edge* it = std::lower_bound(first, last, byte,
+                                    [](const Edge& e, unsigned char b) { return e.byte < b; });
   return it != last && it->byte == byte ? it->target : kNone;
 }
 
@@ -89,45 +90,32 @@ std::uint32_t Matcher::step(std::uint32_t node, unsigned char byte) const {
 
 std::vector<Matcher::Hit> Matcher::find_all(std::string_view text) const {
   std::vector<Hit> hits;
-  if (nodes_.size() <= 1) return hits;
-  std::uint32_t state = 0;
-  bool have = false;  // whether `best` holds the leftmost-longest occurrence seen so far
-  Hit best;
-  std::size_t i = 0;
-  while (true) {
-    if (i == text.size()) {
-      // The bytes after the best occurrence were read only as its possible continuation: report
-      // it and search them again on their own.
-      if (!have) break;
-      hits.push_back(best);
-      have = false;
-      state = 0;
-      i = best.end;
-      continue;
+  if (longest_ == 0) return hits;
+  // Positions decided per block; the backward scan of a block starts far enough beyond its end
+  // to see every word that starts inside it.
+  const std::size_t block = std::max<std::size_t>(std::size_t{1} << 16, 4 * longest_);
+  std::vector<std::uint32_t> longest_at(std::min(block, text.size()));
+  std::size_t pos = 0;  // next position the forward walk decides
+  for (std::size_t begin = 0; begin < text.size(); begin += block) {
+    const std::size_t end = std::min(text.size(), begin + block);
+    if (pos >= end) continue;
+    // Backwards: the state after reading text[p..] reversed is the longest reversed word prefix
+    // that text[p..] starts with; its output is the longest word starting at p.
+    std::uint32_t state = 0;
+    for (std::size_t p = std::min(text.size(), end + longest_ - 1); p-- > pos;) {
+      state = step(state, fold(static_cast<unsigned char>(text[p])));
+      if (p < end) longest_at[p - begin] = nodes_[state].output;
     }
-    state = step(state, fold(static_cast<unsigned char>(text[i])));
-    const std::size_t end = i + 1;
-    // Every occurrence still to come starts at or after end - depth. Once that is past the best
-    // occurrence's start, nothing can start earlier or run longer from there: report it and
-    // search again from its end.
-    if (have && end - nodes_[state].depth > best.start) {
-      hits.push_back(best);
-      have = false;
-      state = 0;
-      i = best.end;
-      continue;
-    }
-    // The longest word ending here starts earliest; it replaces the best occurrence when it
-    // starts no later (same start and later end means longer).
-    const std::uint32_t o = nodes_[state].output;
-    if (o != kNone) {
-      const std::size_t start = end - nodes_[o].depth;
-      if (!have || start <= best.start) {
-        best = Hit{nodes_[o].pattern, start, end};
-        have = true;
+    // Forwards: the leftmost start wins with its longest word; go on after it.
+    while (pos < end) {
+      const std::uint32_t o = longest_at[pos - begin];
+      if (o == kNone) {
+        ++pos;
+        continue;
       }
+      hits.push_back(Hit{nodes_[o].pattern, pos, pos + nodes_[o].depth});
+      pos += nodes_[o].depth;
     }
-    ++i;
   }
   return hits;
 }

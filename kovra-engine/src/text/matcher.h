@@ -2,8 +2,10 @@
 // set of literal words in UTF-8 text. Among equal patterns the first added wins. Optionally ASCII
 // letters compare without regard to case (other bytes always exactly).
 //
-// The words are compiled into an Aho-Corasick automaton over bytes, so a search is one pass over
-// the text plus, after each hit, a rescan of at most the longest word's length. Valid UTF-8 words
+// The words are compiled, reversed, into an Aho-Corasick automaton over bytes. A search reads the
+// text backwards in blocks, which gives for every position the longest word that starts there,
+// then walks forwards taking those words greedily; the time is linear in the text (plus the
+// longest word's length per block) and the memory bounded by the block size. Valid UTF-8 words
 // in valid UTF-8 text always match on character boundaries (only ASCII bytes fold, and those never
 // occur inside a multi-byte character); a word that is not valid UTF-8 never matches.
 //
@@ -50,9 +52,9 @@ class Matcher {
   struct Node {
     std::uint32_t first_edge = 0;  // index into edges_ of the node's first outgoing edge
     std::uint32_t edge_count = 0;
-    std::uint32_t depth = 0;        // length in bytes of the prefix this node stands for
-    std::uint32_t fail = 0;         // node of the longest proper suffix that is a word prefix
-    std::uint32_t output = kNone;   // nearest node on the fail chain (itself first) ending a word
+    std::uint32_t depth = 0;        // length in bytes of the (reversed) prefix of this node
+    std::uint32_t fail = 0;         // node of the longest proper suffix that is in the trie
+    std::uint32_t output = kNone;   // deepest node on the fail chain (itself first) ending a word
     std::uint32_t pattern = kNone;  // first-added word that ends here, kNone when none
   };
   struct Edge {
@@ -66,10 +68,11 @@ class Matcher {
     return fold_ && byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
   }
 
-  std::vector<Node> nodes_;  // nodes_[0] is the root
-  std::vector<Edge> edges_;  // sorted by byte within each node
+  std::vector<Node> nodes_;                     // nodes_[0] is the root
+  std::vector<Edge> edges_;                     // sorted by byte within each node
   std::array<std::uint32_t, 256> root_next_{};  // dense transitions of the root
   std::size_t pattern_count_ = 0;
+  std::size_t longest_ = 0;  // bytes of the longest word
   bool fold_ = false;
 };
 

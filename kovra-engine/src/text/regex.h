@@ -34,7 +34,9 @@ struct RegexMatch {
   std::vector<Group> groups;  // groups[0] is group 1
 
   // Group `n` (1-based); a group beyond the pattern's count reads as not matched.
-  Group group(std::size_t n) const { return n >= 1 && n <= groups.size() ? groups[n - 1] : Group{}; }
+  Group group(std::size_t n) const {
+    return n >= 1 && n <= groups.size() ? groups[n - 1] : Group{};
+  }
 };
 
 class Regex {
@@ -42,6 +44,8 @@ class Regex {
   struct Options {
     // Compiled-size limit in bytes (RE2 program memory, PCRE2 compiled size); 0 = engine default.
     std::size_t max_size = 0;
+    // Run on PCRE2 even without a word boundary (for tests that compare the back ends).
+    bool force_pcre2 = false;
   };
 
   // Translates and compiles a pattern. On failure the error's message is the engine's
@@ -53,13 +57,16 @@ class Regex {
   // "bad regex". Use inside a function-local static so it is compiled once.
   static Regex builtin(std::string_view pattern);
 
+  // A moved-from Regex may only be assigned to or destroyed.
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;
   ~Regex();
 
   // The first match that starts at or after byte `from` of `subject` (the bytes before `from`
-  // still count as context for `\b` and anchors). With `groups` false, capture groups are not
-  // reported, which is faster.
+  // still count as context for `\b` and anchors); `from` must be a character boundary no greater
+  // than the subject's length. With `groups` false, capture groups are not reported, which is
+  // faster. No match, or a PCRE2 resource limit hit (see `set_regex_notice_hook`), answers
+  // nothing. Never throws.
   std::optional<RegexMatch> find(std::string_view subject, std::size_t from = 0,
                                  bool groups = true) const;
 
@@ -102,36 +109,34 @@ bool pattern_needs_word_boundary(std::string_view pattern);
 // process-wide; set it once at start.
 void set_regex_notice_hook(void (*hook)(std::string_view notice));
 
+namespace regex_detail {
+// The byte offset just after the character that starts at `pos`; past the end when `pos` is the
+// end of the subject.
+inline std::size_t after_char(std::string_view subject, std::size_t pos) {
+  if (pos >= subject.size()) return subject.size() + 1;
+  ++pos;
+  while (pos < subject.size() && (static_cast<unsigned char>(subject[pos]) & 0xC0) == 0x80) ++pos;
+  return pos;
+}
+}  // namespace regex_detail
+
 template <class Visit>
 void Regex::for_each(std::string_view subject, Visit&& visit, bool groups) const {
-  std::size_t pos = 0;
-  std::optional<std::size_t> last_end;
+  std::size_t pos = 0;                      // where the next search starts
+  std::size_t last_end = RegexMatch::npos;  // end of the last match found
   while (pos <= subject.size()) {
     std::optional<RegexMatch> m = find(subject, pos, groups);
     if (!m) return;
-    if (m->start == m->end && last_end && m->start == *last_end) {
-      // An empty match where the previous one ended: step one character and look again.
-      if (pos >= subject.size()) return;
-      std::size_t next = pos + 1;
-      while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
-        ++next;
-      pos = next;
-      last_end.reset();
-      // A later match must not start before `pos`; an empty match at `pos` is allowed again.
-      continue;
-    }
-    if (!visit(static_cast<const RegexMatch&>(*m))) return;
-    last_end = m->end;
-    if (m->end == m->start) {
-      if (m->end >= subject.size()) return;
-      std::size_t next = m->end + 1;
-      while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
-        ++next;
-      pos = next;
-      last_end.reset();
+    if (m->start == m->end) {
+      // Resume one character further so that the search makes progress; an empty match right
+      // where the previous match ended is skipped.
+      pos = regex_detail::after_char(subject, m->end);
+      if (m->end == last_end) continue;
     } else {
       pos = m->end;
     }
+    last_end = m->end;
+    if (!visit(static_cast<const RegexMatch&>(*m))) return;
   }
 }
 

@@ -14,9 +14,15 @@ struct Case {
 
 TEST(CheckDigitsTest, LuhnDoublesEverySecondDigitFromTheRight) {
   const Case cases[] = {
-      {"4111111111111111", true},  {"5555555555554444", true}, {"4111111111111112", false},
-      {"79927398713", true},       {"79927398710", false},     {"0", true},
-      {"", false},                 {"4111 1111", false},       {"411111111111111X", false},
+      {"4111111111111111", true},
+      {"5555555555554444", true},
+      {"4111111111111112", false},
+      {"79927398713", true},
+      {"79927398710", false},
+      {"0", true},
+      {"", false},
+      {"4111 1111", false},
+      {"411111111111111X", false},
   };
   for (const Case& c : cases) EXPECT_EQ(luhn_valid(c.text), c.valid) << c.text;
 }
@@ -34,7 +40,7 @@ TEST(CheckDigitsTest, IdNumberChecksCharacterMonthAndDay) {
       {"110105200001320014", false},  // day 32
       {"11010519491231002", false},   // 17 characters
       {"11010519491231002X0", false},
-      {"1101051949123100AX", false},  // a letter among the first 17
+      {"1101051949123100AX", false},   // a letter among the first 17
       {"１1010519491231002X", false},  // full-width digit
   };
   for (const Case& c : cases) EXPECT_EQ(id_number_valid(c.text), c.valid) << c.text;
@@ -42,15 +48,11 @@ TEST(CheckDigitsTest, IdNumberChecksCharacterMonthAndDay) {
 
 TEST(CheckDigitsTest, CreditCodeUsesTheThirtyOneCharacterAlphabet) {
   const Case cases[] = {
-      {"91350100M000100Y43", true},
-      {"91110000100000000R", true},
-      {"9144030071526726XG", true},
-      {"91350100M000100Y44", false},  // wrong check character
+      {"91350100M000100Y43", true},  {"91110000100000000R", true},
+      {"9144030071526726XG", true},  {"91350100M000100Y44", false},  // wrong check character
       {"91350100m000100Y43", false},  // small letters are outside the alphabet
-      {"91110000100000000r", false},
-      {"9135010OM000100Y43", false},  // O is not in the alphabet
-      {"91350100M000100Y4", false},
-      {"", false},
+      {"91110000100000000r", false}, {"9135010OM000100Y43", false},  // O is not in the alphabet
+      {"91350100M000100Y4", false},  {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(credit_code_valid(c.text), c.valid) << c.text;
 }

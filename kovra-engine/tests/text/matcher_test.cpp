@@ -118,6 +118,24 @@ TEST(MatcherTest, AgreesWithTheDefinitionOnRandomInput) {
   }
 }
 
+TEST(MatcherTest, AgreesWithTheDefinitionAcrossLongText) {
+  // Long enough for the search to work in several blocks, with hits across block edges.
+  std::mt19937 rng(777);
+  std::string text;
+  const std::string_view pieces[] = {"a", "b", "c", "中"};
+  while (text.size() < 300'000) text += pieces[rng() % 4];
+  const std::vector<std::string> words = {"ab", "abcab", "b", "cabca", "aaab", "ccccccc"};
+  EXPECT_EQ(describe(Matcher::build(words).find_all(text)),
+            describe(reference_find(words, text, false)));
+}
+
+TEST(MatcherTest, StaysLinearOnAdversarialInput) {
+  // A long word sharing its prefix with a run of short hits: no rescanning per hit.
+  const Matcher m = Matcher::build({"a", std::string(5000, 'a') + "b"});
+  const auto hits = m.find_all(std::string(2'000'000, 'a'));
+  EXPECT_EQ(hits.size(), 2'000'000u);
+}
+
 TEST(MatcherTest, StaysFastOnLongTextWithManyWords) {
   std::vector<std::string> words;
   for (int i = 0; i < 5000; ++i) words.push_back("机构" + std::to_string(i) + "有限公司");

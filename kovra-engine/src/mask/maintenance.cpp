@@ -1,0 +1,91 @@
+#include "mask/maintenance.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "mask/placeholder_forms.h"
+#include "text/unicode.h"
+
+namespace kovra {
+namespace {
+
+// True when `replacement` already stands for an original text other than `original`: as a key
+// of the mapping table, or as the user replacement of another original.
+bool stands_for_another(const MaskSession& session, std::string_view original,
+                        std::string_view replacement) {
+  if (const auto it = session.entries.find(replacement);
+      it != session.entries.end() && it->second != original) {
+    return true;
+  }
+  return std::any_of(session.custom.begin(), session.custom.end(), [&](const auto& o) {
+    return o.replacement == replacement && o.original != original;
+  });
+}
+
+// The number of a strict placeholder's digits; 0 when they are not an unsigned 64-bit ASCII
+// number (too many digits, or digits of another script).
+std::uint64_t read_number(std::string_view digits) {
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return number;
+}
+
+}  // namespace
+
+bool override_replacement(MaskSession& session, Kind kind, std::string_view original,
+                          std::string_view replacement) {
+  const std::string_view trimmed = trim_white(replacement);
+  const bool sets = !trimmed.empty() && trimmed != original;
+  if (sets && stands_for_another(session, original, trimmed)) return false;
+
+  const auto old = std::find_if(session.custom.begin(), session.custom.end(), [&](const auto& o) {
+    return o.kind == kind && o.original == original;
+  });
+  if (old != session.custom.end()) {
+    const std::string previous = std::move(old->replacement);
+    session.custom.erase(old);
+    if (!previous.empty() && !previous.starts_with('[')) {
+      if (const auto it = session.entries.find(previous);
+          it != session.entries.end() && it->second == original) {
+        session.entries.erase(it);
+      }
+    }
+  }
+  if (!sets) return true;
+  session.custom.push_back({std::string(original), kind, std::string(trimmed)});
+  session.entries.insert_or_assign(std::string(trimmed), std::string(original));
+  return true;
+}
+
+void merge_mapping(MaskSession& session, const Mapping& imported) {
+  for (const auto& [key, original] : imported.entries) {
+    session.entries.try_emplace(key, original);  // an existing entry stays as it is
+  }
+  for (const ReplacementOverride& record : imported.custom) {
+    if (record.replacement.empty() || record.replacement == record.original) continue;
+    const bool known = std::any_of(
+        session.custom.begin(), session.custom.end(),
+        [&](const auto& o) { return o.kind == record.kind && o.original == record.original; });
+    if (!known) session.custom.push_back(record);
+  }
+  reindex_session(session);
+}
+
+void reindex_session(MaskSession& session) {
+  session.assigned.clear();
+  session.counters.clear();
+  for (const auto& [key, original] : session.entries) {
+    const std::optional<StrictPlaceholder> placeholder = parse_strict_placeholder(key);
+    if (!placeholder) continue;
+    const std::optional<Kind> kind = kind_from_label(placeholder->name);
+    if (!kind) continue;
+    std::uint64_t& counter = session.counters[*kind];
+    counter = std::max(counter, read_number(placeholder->digits));
+    session.assigned.insert_or_assign(KindText{*kind, original}, key);
+  }
+}
+
+}  // namespace kovra

@@ -1,0 +1,86 @@
+#include "mask/placeholder_forms.h"
+
+#include <unicode/uscript.h>
+
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace kovra {
+namespace {
+
+// Byte length of a bracket of the three forms at `pos`; 0 when none.
+std::size_t bracket_at(std::string_view text, std::size_t pos, char ascii, std::string_view corner,
+                       std::string_view wide) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == ascii) return 1;
+  const std::string_view rest = text.substr(pos);
+  if (rest.starts_with(corner)) return corner.size();
+  if (rest.starts_with(wide)) return wide.size();
+  return 0;
+}
+
+std::size_t closing_bracket_at(std::string_view text, std::size_t pos) {
+  return bracket_at(text, pos, ']', "】", "］");
+}
+
+// Advances `pos` over the characters that `accept` takes; answers the text passed over.
+template <class Accept>
+std::string_view take_while(std::string_view text, std::size_t& pos, Accept&& accept) {
+  const std::size_t from = pos;
+  while (pos < text.size()) {
+    char32_t c = 0;
+    const std::size_t len = decode_at(text, pos, c);
+    if (!accept(c)) break;
+    pos += len;
+  }
+  return text.substr(from, pos - from);
+}
+
+bool white(char32_t c) { return is_white_space(c); }
+bool digit(char32_t c) { return is_decimal_digit(c); }
+bool han(char32_t c) { return is_han_script(c); }
+bool letter(char32_t c) { return is_ascii_letter(c); }
+bool name_char(char32_t c) { return is_ascii_letter(c) || is_han_script(c); }
+
+}  // namespace
+
+bool is_han_script(char32_t c) {
+  if (c >= 0x4E00 && c <= 0x9FFF) return true;
+  if (c < 0x2E80) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  return U_SUCCESS(status) && script == USCRIPT_HAN;
+}
+
+std::size_t opening_bracket_at(std::string_view text, std::size_t pos) {
+  return bracket_at(text, pos, '[', "【", "［");
+}
+
+std::optional<LoosePlaceholder> parse_loose_placeholder(std::string_view text, std::size_t pos) {
+  // The name takes no digit and no white space, so each part is simply the longest run of its
+  // characters: no other split of the text can match.
+  take_while(text, pos, white);
+  const std::string_view name = take_while(text, pos, name_char);
+  if (name.empty()) return std::nullopt;
+  take_while(text, pos, white);
+  const std::string_view digits = take_while(text, pos, digit);
+  if (digits.empty()) return std::nullopt;
+  take_while(text, pos, white);
+  const std::size_t close = closing_bracket_at(text, pos);
+  if (close == 0) return std::nullopt;
+  return LoosePlaceholder{name, digits, pos + close};
+}
+
+std::optional<StrictPlaceholder> parse_strict_placeholder(std::string_view key) {
+  if (!key.starts_with('[') || !key.ends_with(']')) return std::nullopt;
+  const std::string_view inner = key.substr(1, key.size() - 2);
+  std::size_t pos = 0;
+  std::string_view name = take_while(inner, pos, han);
+  if (name.empty()) name = take_while(inner, pos, letter);
+  if (name.empty()) return std::nullopt;
+  const std::string_view digits = take_while(inner, pos, digit);
+  if (digits.empty() || pos != inner.size()) return std::nullopt;
+  return StrictPlaceholder{name, digits};
+}
+
+}  // namespace kovra

@@ -1,0 +1,697 @@
+// The dialect translator: rewrites a pattern of the system's dialect into the syntax of RE2 or
+// of PCRE2, token by token (so `\\d`, an escaped backslash before a letter, stays as it is).
+//
+// Character classes are parsed into a small set algebra so that the class difference `[X--[Y]]`
+// can be written without set operations: a class becomes a union of clauses, each clause one
+// bracket expression the back ends understand, either positive (`[...]`, the union of its items)
+// or negative (`[^...]`). `x − Y` for an item x is the negative clause `[^¬x Y]` (De Morgan), and
+// literal ranges minus literal characters are subtracted exactly. A class that needs more than
+// one clause is written as a non-capturing alternation of its clauses.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/regex.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace kovra {
+namespace {
+
+enum class Target { Re2, Pcre2 };
+
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+
+struct Range {
+  char32_t lo;
+  char32_t hi;
+};
+
+// A set of code points as sorted, disjoint, non-adjacent ranges.
+class RangeSet {
+ public:
+  void add(char32_t lo, char32_t hi) {
+    ranges_.push_back({lo, hi});
+    normalized_ = false;
+  }
+  void add(const RangeSet& other) {
+    for (const Range& r : other.ranges_) add(r.lo, r.hi);
+  }
+  const std::vector<Range>& ranges() const {
+    normalize();
+    return ranges_;
+  }
+  bool empty() const { return ranges_.empty(); }
+
+  RangeSet complement() const {
+    RangeSet out;
+    char32_t next = 0;
+    bool done = false;
+    for (const Range& r : ranges()) {
+      if (r.lo > next) out.add(next, r.lo - 1);
+      if (r.hi >= kMaxCodePoint) {
+        done = true;
+        break;
+      }
+      next = r.hi + 1;
+    }
+    if (!done) out.add(next, kMaxCodePoint);
+    return out;
+  }
+
+  RangeSet minus(const RangeSet& other) const {
+    // this ∩ ¬other, both in normal form.
+    RangeSet out;
+    const std::vector<Range>& cut = other.ranges();
+    for (Range r : ranges()) {
+      char32_t lo = r.lo;
+      bool open = true;
+      for (const Range& c : cut) {
+        if (c.hi < lo) continue;
+        if (c.lo > r.hi) break;
+        if (c.lo > lo) out.add(lo, c.lo - 1);
+        if (c.hi >= r.hi) {
+          open = false;
+          break;
+        }
+        lo = c.hi + 1;
+      }
+      if (open) out.add(lo, r.hi);
+    }
+    return out;
+  }
+
+ private:
+  void normalize() const {
+    if (normalized_) return;
+    std::sort(ranges_.begin(), ranges_.end(),
+              [](const Range& a, const Range& b) { return a.lo < b.lo; });
+    std::vector<Range> merged;
+    for (const Range& r : ranges_) {
+      if (!merged.empty() && r.lo <= merged.back().hi + 1) {
+        merged.back().hi = std::max(merged.back().hi, r.hi);
+      } else {
+        merged.push_back(r);
+      }
+    }
+    ranges_ = std::move(merged);
+    normalized_ = true;
+  }
+
+  mutable std::vector<Range> ranges_;
+  mutable bool normalized_ = true;
+};
+
+// An item of a bracket expression that is not a literal range, with the item of its
+// complement (`\p{Han}` / `\P{Han}`, `\d` / `\D`).
+struct Token {
+  std::string text;
+  std::string complement;
+};
+
+// One bracket expression: the union of `ranges` and `tokens`, or with `negated` its complement.
+struct Clause {
+  bool negated = false;
+  RangeSet ranges;
+  std::vector<Token> tokens;
+  bool has_items() const { return !ranges.empty() || !tokens.empty(); }
+};
+
+// A set of characters as a union of clauses. In normal form at most one clause is positive.
+using ClassValue = std::vector<Clause>;
+
+void normalize(ClassValue& v) {
+  ClassValue out;
+  Clause positive;
+  bool any_positive = false;
+  for (Clause& c : v) {
+    if (c.negated) {
+      out.push_back(std::move(c));
+    } else {
+      any_positive = true;
+      positive.ranges.add(c.ranges);
+      for (Token& t : c.tokens) positive.tokens.push_back(std::move(t));
+    }
+  }
+  if (any_positive) out.insert(out.begin(), std::move(positive));
+  v = std::move(out);
+}
+
+// The White_Space property, which RE2's `\s` does not cover.
+RangeSet white_space_set() {
+  RangeSet s;
+  s.add(0x09, 0x0D);
+  s.add(0x20, 0x20);
+  s.add(0x85, 0x85);
+  s.add(0xA0, 0xA0);
+  s.add(0x1680, 0x1680);
+  s.add(0x2000, 0x200A);
+  s.add(0x2028, 0x2029);
+  s.add(0x202F, 0x202F);
+  s.add(0x205F, 0x205F);
+  s.add(0x3000, 0x3000);
+  return s;
+}
+
+constexpr std::string_view kWordProperties[] = {"L", "M", "Nd", "Pc"};
+
+bool is_general_category(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "C",  "Cc", "Cf", "Cn", "Co", "Cs", "L",  "Ll", "Lm", "Lo", "Lt", "Lu", "M",
+      "Mc", "Me", "Mn", "N",  "Nd", "Nl", "No", "P",  "Pc", "Pd", "Pe", "Pf", "Pi",
+      "Po", "Ps", "S",  "Sc", "Sk", "Sm", "So", "Z",  "Zl", "Zp", "Zs", "L&", "Any"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+std::uint32_t hex_value(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
+  return static_cast<std::uint32_t>(c - 'A' + 10);
+}
+
+bool is_ascii_alnum_byte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// How one code point is written inside or outside brackets: ASCII letters and digits and
+// printable CJK characters as they are, everything else as `\x{…}` (never special anywhere).
+void append_char(std::string& out, char32_t c) {
+  const bool plain = (c < 0x80 && is_ascii_alnum_byte(static_cast<char>(c))) ||
+                     (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                     (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0x20000 && c <= 0x3FFFF);
+  if (plain) {
+    append_utf8(out, c);
+  } else {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\x{%x}", static_cast<unsigned>(c));
+    out += buf;
+  }
+}
+
+void append_ranges(std::string& out, const RangeSet& set) {
+  for (const Range& r : set.ranges()) {
+    append_char(out, r.lo);
+    if (r.hi == r.lo) continue;
+    if (r.hi > r.lo + 1) out += '-';
+    append_char(out, r.hi);
+  }
+}
+
+std::string clause_text(const Clause& c) {
+  if (!c.has_items()) return c.negated ? "[\\x{0}-\\x{10ffff}]" : "[^\\x{0}-\\x{10ffff}]";
+  std::string out = c.negated ? "[^" : "[";
+  append_ranges(out, c.ranges);
+  for (const Token& t : c.tokens) out += t.text;
+  out += ']';
+  return out;
+}
+
+// The text of a whole class: one bracket expression, or an alternation of several.
+std::string class_text(ClassValue v) {
+  normalize(v);
+  std::vector<std::string> parts;
+  for (const Clause& c : v) {
+    if (!c.negated && !c.has_items() && v.size() > 1) continue;  // matches nothing
+    parts.push_back(clause_text(c));
+  }
+  if (parts.empty()) return clause_text(Clause{});
+  if (parts.size() == 1) {
+    // A lone property or Perl class needs no brackets.
+    const Clause& c = v[0];
+    if (v.size() == 1 && !c.negated && c.ranges.empty() && c.tokens.size() == 1)
+      return c.tokens[0].text;
+    return parts[0];
+  }
+  std::string out = "(?:";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '|';
+    out += parts[i];
+  }
+  out += ')';
+  return out;
+}
+
+class Translator {
+ public:
+  Translator(std::string_view pattern, Target target) : p_(pattern), target_(target) {}
+
+  Result<std::string> run() {
+    if (!utf8_valid(p_)) return fail(ErrorKind::Format, "pattern is not valid UTF-8");
+    while (i_ < p_.size()) {
+      const char c = p_[i_];
+      if (c == '\\') {
+        if (auto r = top_escape(); !r) return fail(r.error());
+      } else if (c == '[') {
+        ++i_;
+        auto v = parse_class();
+        if (!v) return fail(v.error());
+        out_ += class_text(std::move(*v));
+      } else {
+        out_ += c;
+        ++i_;
+      }
+    }
+    return std::move(out_);
+  }
+
+  bool saw_word_boundary() const { return word_boundary_; }
+
+ private:
+  Result<void> error(std::string what) const {
+    return fail(ErrorKind::Format, what + " at offset " + std::to_string(i_));
+  }
+
+  bool at(std::string_view s) const { return p_.substr(i_, s.size()) == s; }
+
+  std::string property(std::string_view name, bool negated) const {
+    std::string n(name);
+    if (target_ == Target::Pcre2 && !is_general_category(name) &&
+        name.find_first_of(":=") == std::string_view::npos) {
+      // PCRE2's bare script name means Script_Extensions; the dialect means the script.
+      n = "sc:" + n;
+    }
+    return std::string(negated ? "\\P{" : "\\p{") + n + "}";
+  }
+
+  // Reads `\p{Name}` or `\pL` with `i_` just after the `p`/`P`; answers the name.
+  Result<std::string> property_name() {
+    if (i_ >= p_.size()) return fail(error("missing property name").error());
+    if (p_[i_] == '{') {
+      const std::size_t close = p_.find('}', i_);
+      if (close == std::string_view::npos) return fail(error("unclosed property name").error());
+      std::string name(p_.substr(i_ + 1, close - i_ - 1));
+      i_ = close + 1;
+      if (name.empty()) return fail(error("empty property name").error());
+      return name;
+    }
+    std::string name(1, p_[i_]);
+    ++i_;
+    return name;
+  }
+
+  // Reads the hexadecimal code point of `\x{…}`, `\u{…}`, `\xHH`, `\uHHHH`, `\UHHHHHHHH` with
+  // `i_` just after the letter.
+  Result<char32_t> hex_code_point(std::size_t fixed_digits) {
+    std::size_t start = i_, end = i_;
+    if (i_ < p_.size() && p_[i_] == '{') {
+      const std::size_t close = p_.find('}', i_);
+      if (close == std::string_view::npos)
+        return fail(error("unclosed hexadecimal escape").error());
+      start = i_ + 1;
+      end = close;
+      i_ = close + 1;
+    } else {
+      end = start + fixed_digits;
+      if (end > p_.size()) return fail(error("truncated hexadecimal escape").error());
+      i_ = end;
+    }
+    if (start == end || end - start > 8) return fail(error("bad hexadecimal escape").error());
+    std::uint32_t value = 0;
+    for (std::size_t k = start; k < end; ++k) {
+      if (!is_hex(p_[k])) return fail(error("bad hexadecimal escape").error());
+      value = value * 16 + hex_value(p_[k]);
+    }
+    if (value > kMaxCodePoint || (value >= 0xD800 && value <= 0xDFFF))
+      return fail(error("hexadecimal escape is not a Unicode scalar value").error());
+    return static_cast<char32_t>(value);
+  }
+
+  // A Perl class escape (`\d`, `\D`, `\s`, `\S`, `\w`, `\W`) as a class value for this target.
+  ClassValue perl_class(char letter) const {
+    const bool negated = letter == 'D' || letter == 'S' || letter == 'W';
+    const char lower = static_cast<char>(letter | 0x20);
+    Clause c;
+    if (target_ == Target::Pcre2) {
+      const std::string pos = std::string("\\") + lower;
+      const std::string neg = std::string("\\") + static_cast<char>(lower & ~0x20);
+      c.tokens.push_back(negated ? Token{neg, pos} : Token{pos, neg});
+      return {c};
+    }
+    switch (lower) {
+      case 'd':
+        c.tokens.push_back(negated ? Token{"\\P{Nd}", "\\p{Nd}"} : Token{"\\p{Nd}", "\\P{Nd}"});
+        break;
+      case 's':
+        c.ranges = negated ? white_space_set().complement() : white_space_set();
+        break;
+      default:  // 'w'
+        for (std::string_view name : kWordProperties)
+          c.tokens.push_back({property(name, false), property(name, true)});
+        c.negated = negated;
+        break;
+    }
+    return {c};
+  }
+
+  // An escape outside brackets, with `i_` at the backslash.
+  Result<void> top_escape() {
+    if (i_ + 1 >= p_.size()) return error("trailing backslash");
+    const char c = p_[i_ + 1];
+    switch (c) {
+      case 'd':
+      case 'D':
+      case 's':
+      case 'S':
+      case 'w':
+      case 'W':
+        i_ += 2;
+        if (target_ == Target::Pcre2) {
+          out_ += '\\';
+          out_ += c;
+        } else {
+          out_ += class_text(perl_class(c));
+        }
+        return {};
+      case 'p':
+      case 'P': {
+        i_ += 2;
+        auto name = property_name();
+        if (!name) return fail(name.error());
+        out_ += property(*name, c == 'P');
+        return {};
+      }
+      case 'u':
+      case 'U': {
+        i_ += 2;
+        auto cp = hex_code_point(c == 'u' ? 4 : 8);
+        if (!cp) return fail(cp.error());
+        append_char(out_, *cp);
+        return {};
+      }
+      case 'b':
+      case 'B':
+        word_boundary_ = true;
+        out_ += p_.substr(i_, 2);
+        i_ += 2;
+        return {};
+      case 'Q': {
+        // Quoted text runs verbatim to `\E` (or the end).
+        const std::size_t end = p_.find("\\E", i_ + 2);
+        const std::size_t stop = end == std::string_view::npos ? p_.size() : end + 2;
+        out_ += p_.substr(i_, stop - i_);
+        i_ = stop;
+        return {};
+      }
+      default:
+        break;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // An escaped non-ASCII character is that character (RE2 rejects the escape).
+      char32_t cp;
+      const std::size_t n = decode_at(p_, i_ + 1, cp);
+      i_ += 1 + n;
+      append_char(out_, cp);
+      return {};
+    }
+    out_ += p_.substr(i_, 2);
+    i_ += 2;
+    return {};
+  }
+
+  // One literal character inside brackets (possibly escaped); `i_` at it.
+  Result<char32_t> class_literal() {
+    if (p_[i_] != '\\') {
+      char32_t cp;
+      i_ += decode_at(p_, i_, cp);
+      return cp;
+    }
+    if (i_ + 1 >= p_.size()) return fail(error("trailing backslash").error());
+    const char c = p_[i_ + 1];
+    i_ += 2;
+    switch (c) {
+      case 'n':
+        return U'\n';
+      case 't':
+        return U'\t';
+      case 'r':
+        return U'\r';
+      case 'f':
+        return U'\f';
+      case 'v':
+        return U'\v';
+      case 'a':
+        return U'\a';
+      case 'e':
+        return char32_t{0x1B};
+      case 'x':
+        return hex_code_point(2);
+      case 'u':
+        return hex_code_point(4);
+      case 'U':
+        return hex_code_point(8);
+      default:
+        break;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      char32_t cp;
+      const std::size_t n = decode_at(p_, i_ - 1, cp);
+      i_ += n - 1;
+      return cp;
+    }
+    if (!is_ascii_alnum_byte(c) && c != '_' && c >= 0x20 && c < 0x7F) return char32_t(c);
+    i_ -= 2;
+    return fail(error(std::string("unsupported escape \\") + c + " in a character class").error());
+  }
+
+  static bool posix_class(std::string_view name, RangeSet& out) {
+    // The ASCII classes of the dialect (PCRE2 would make them Unicode under UCP).
+    if (name == "alnum") {
+      out.add('0', '9'), out.add('A', 'Z'), out.add('a', 'z');
+    } else if (name == "alpha") {
+      out.add('A', 'Z'), out.add('a', 'z');
+    } else if (name == "ascii") {
+      out.add(0, 0x7F);
+    } else if (name == "blank") {
+      out.add('\t', '\t'), out.add(' ', ' ');
+    } else if (name == "cntrl") {
+      out.add(0, 0x1F), out.add(0x7F, 0x7F);
+    } else if (name == "digit") {
+      out.add('0', '9');
+    } else if (name == "graph") {
+      out.add('!', '~');
+    } else if (name == "lower") {
+      out.add('a', 'z');
+    } else if (name == "print") {
+      out.add(' ', '~');
+    } else if (name == "punct") {
+      out.add('!', '/'), out.add(':', '@'), out.add('[', '`'), out.add('{', '~');
+    } else if (name == "space") {
+      out.add('\t', '\r'), out.add(' ', ' ');
+    } else if (name == "upper") {
+      out.add('A', 'Z');
+    } else if (name == "word") {
+      out.add('0', '9'), out.add('A', 'Z'), out.add('a', 'z'), out.add('_', '_');
+    } else if (name == "xdigit") {
+      out.add('0', '9'), out.add('A', 'F'), out.add('a', 'f');
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // One item of a class, with `i_` at it; appended to `v`.
+  Result<void> class_item(ClassValue& v) {
+    if (at("[:")) {
+      const std::size_t close = p_.find(":]", i_ + 2);
+      if (close != std::string_view::npos) {
+        std::string_view name = p_.substr(i_ + 2, close - i_ - 2);
+        const bool negated = !name.empty() && name[0] == '^';
+        if (negated) name.remove_prefix(1);
+        Clause c;
+        if (posix_class(name, c.ranges)) {
+          if (negated) c.ranges = c.ranges.complement();
+          i_ = close + 2;
+          v.push_back(std::move(c));
+          return {};
+        }
+      }
+    }
+    if (p_[i_] == '[') {
+      ++i_;
+      auto nested = parse_class();
+      if (!nested) return fail(nested.error());
+      for (Clause& c : *nested) v.push_back(std::move(c));
+      return {};
+    }
+    if (p_[i_] == '\\' && i_ + 1 < p_.size()) {
+      const char c = p_[i_ + 1];
+      switch (c) {
+        case 'd':
+        case 'D':
+        case 's':
+        case 'S':
+        case 'w':
+        case 'W':
+          i_ += 2;
+          for (Clause& cl : perl_class(c)) v.push_back(std::move(cl));
+          return {};
+        case 'p':
+        case 'P': {
+          i_ += 2;
+          auto name = property_name();
+          if (!name) return fail(name.error());
+          Clause cl;
+          cl.tokens.push_back({property(*name, c == 'P'), property(*name, c != 'P')});
+          v.push_back(std::move(cl));
+          return {};
+        }
+        default:
+          break;
+      }
+    }
+    auto lo = class_literal();
+    if (!lo) return fail(lo.error());
+    char32_t hi = *lo;
+    // A range `a-z`; a hyphen before `]` or a second hyphen (`--`) is not one.
+    if (i_ + 1 < p_.size() && p_[i_] == '-' && p_[i_ + 1] != ']' && p_[i_ + 1] != '-') {
+      ++i_;
+      auto end = class_literal();
+      if (!end) return fail(end.error());
+      hi = *end;
+      if (hi < *lo) return error("invalid character class range");
+    }
+    Clause cl;
+    cl.ranges.add(*lo, hi);
+    v.push_back(std::move(cl));
+    return {};
+  }
+
+  // The items of a class up to `]` or a set operator.
+  Result<ClassValue> class_union(bool first) {
+    ClassValue v;
+    if (first && i_ < p_.size() && p_[i_] == ']') {
+      Clause c;  // `]` right after `[` or `[^` is a literal
+      c.ranges.add(']', ']');
+      v.push_back(std::move(c));
+      ++i_;
+    }
+    while (i_ < p_.size() && p_[i_] != ']' && !at("--") && !at("&&") && !at("~~")) {
+      if (auto r = class_item(v); !r) return fail(r.error());
+    }
+    normalize(v);
+    return v;
+  }
+
+  // A bracket expression with `i_` just after its `[`; consumes the closing `]`.
+  Result<ClassValue> parse_class() {
+    const std::size_t open = i_ - 1;
+    bool negated = false;
+    if (i_ < p_.size() && p_[i_] == '^') {
+      negated = true;
+      ++i_;
+    }
+    auto lhs = class_union(true);
+    if (!lhs) return lhs;
+    ClassValue value = std::move(*lhs);
+    for (;;) {
+      if (i_ >= p_.size()) {
+        i_ = open;
+        return fail(error("missing ]: unclosed character class").error());
+      }
+      if (p_[i_] == ']') {
+        ++i_;
+        break;
+      }
+      if (at("--")) {
+        i_ += 2;
+        auto rhs = class_union(false);
+        if (!rhs) return rhs;
+        auto diff = difference(value, *rhs);
+        if (!diff) return diff;
+        value = std::move(*diff);
+        continue;
+      }
+      return fail(error("class intersection and symmetric difference are not supported").error());
+    }
+    if (!negated) return value;
+    return complement(value);
+  }
+
+  Result<ClassValue> complement(ClassValue v) {
+    normalize(v);
+    if (v.empty()) {
+      Clause all;
+      all.negated = true;  // the complement of nothing: every character
+      return ClassValue{all};
+    }
+    if (v.size() == 1) {
+      v[0].negated = !v[0].negated;
+      return v;
+    }
+    return fail(error("this negated character class is not supported").error());
+  }
+
+  // a − b; supported when b is one positive bracket expression (any class of literals,
+  // ranges, properties and Perl classes other than RE2's `\W`).
+  Result<ClassValue> difference(ClassValue a, ClassValue b) {
+    normalize(a);
+    normalize(b);
+    if (b.empty()) return a;
+    if (b.size() != 1 || b[0].negated)
+      return fail(error("this class difference is not supported").error());
+    const Clause& cut = b[0];
+    ClassValue out;
+    for (Clause& c : a) {
+      if (c.negated) {
+        // ¬F − E = ¬(F ∪ E)
+        c.ranges.add(cut.ranges);
+        c.tokens.insert(c.tokens.end(), cut.tokens.begin(), cut.tokens.end());
+        out.push_back(std::move(c));
+        continue;
+      }
+      if (!c.ranges.empty()) {
+        Clause part;
+        if (cut.tokens.empty()) {
+          part.ranges = c.ranges.minus(cut.ranges);  // exact
+        } else {
+          part.negated = true;  // R − E = ¬(¬R ∪ E)
+          part.ranges = c.ranges.complement();
+          part.ranges.add(cut.ranges);
+          part.tokens = cut.tokens;
+        }
+        out.push_back(std::move(part));
+      }
+      for (const Token& t : c.tokens) {
+        Clause part;  // t − E = ¬(¬t ∪ E)
+        part.negated = true;
+        part.tokens.push_back({t.complement, t.text});
+        part.ranges = cut.ranges;
+        part.tokens.insert(part.tokens.end(), cut.tokens.begin(), cut.tokens.end());
+        out.push_back(std::move(part));
+      }
+    }
+    return out;
+  }
+
+  std::string_view p_;
+  Target target_;
+  std::size_t i_ = 0;
+  std::string out_;
+  bool word_boundary_ = false;
+};
+
+}  // namespace
+
+Result<std::string> translate_for_re2(std::string_view pattern) {
+  return Translator(pattern, Target::Re2).run();
+}
+
+Result<std::string> translate_for_pcre2(std::string_view pattern) {
+  return Translator(pattern, Target::Pcre2).run();
+}
+
+bool pattern_needs_word_boundary(std::string_view pattern) {
+  Translator t(pattern, Target::Pcre2);
+  (void)t.run();
+  return t.saw_word_boundary();
+}
+
+}  // namespace kovra
