@@ -219,7 +219,7 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
 
   list = resolution::merge_adjacent(list, index);
   resolution::fix_orgs_and_addresses(list, index);
-  // drop_contained(list);
+  drop_contained(list);
   sort_by_start(list);
   resolution::grow_building_parts(list, index);
   filter_orgs(list, index);

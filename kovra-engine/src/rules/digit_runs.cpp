@@ -1,6 +1,7 @@
 #include "rules/digit_runs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,7 +14,18 @@
 namespace kovra {
 namespace {
 
-// Context words looked up before a run, each list tried in its order.
+// The context-word lists of the classifier, looked up with `keyword_before`, each list tried in
+// its order.
+enum class Words : std::uint8_t {
+  Id18,              // 18-character runs
+  Id15,              // 15-character runs
+  Card,              // 15- to 19-digit runs that fail the Luhn test
+  Account,           // 10- to 25-digit runs
+  Mobile,            // 10- and 12-digit runs that begin with 1
+  LandlineWithArea,  // 10- to 12-digit runs that begin with 0
+  LandlineLocal,     // 7- and 8-digit runs (seven lists: one bit each in a byte)
+};
+
 constexpr std::u32string_view kId18[] = {U"身份证", U"证件号", U"身份号"};
 constexpr std::u32string_view kId15[] = {U"身份证", U"证件号"};
 constexpr std::u32string_view kCard[] = {U"卡号", U"银行卡", U"账号", U"账户", U"卡"};
@@ -24,6 +36,26 @@ constexpr std::u32string_view kMobile[] = {U"电话", U"手机", U"联系方式"
                                            U"Tel",  U"tel",  U"TEL",      U"电联"};
 constexpr std::u32string_view kLandlineWithArea[] = {U"电话", U"座机", U"传真", U"Tel", U"tel"};
 constexpr std::u32string_view kLandlineLocal[] = {U"电话", U"座机", U"传真", U"分机"};
+
+std::span<const std::u32string_view> word_list(Words words) {
+  switch (words) {
+    case Words::Id18:
+      return kId18;
+    case Words::Id15:
+      return kId15;
+    case Words::Card:
+      return kCard;
+    case Words::Account:
+      return kAccount;
+    case Words::Mobile:
+      return kMobile;
+    case Words::LandlineWithArea:
+      return kLandlineWithArea;
+    case Words::LandlineLocal:
+      return kLandlineLocal;
+  }
+  return {};
+}
 
 // Longest digit string any classification step accepts. Windows of more characters, and of the
 // lengths no step accepts, classify as nothing and are not looked at.
@@ -40,70 +72,25 @@ bool all_ascii_digits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The ASCII letters and digits of chars[a, b), in order.
-std::string alnum_string(std::u32string_view chars, std::size_t a, std::size_t b) {
-  std::string out;
-  out.reserve(b - a);
+// Replaces `out` with the ASCII letters and digits of chars[a, b), in order.
+void alnum_string(std::u32string_view chars, std::size_t a, std::size_t b, std::string& out) {
+  out.clear();
   for (std::size_t i = a; i < b; ++i) {
     if (is_ascii_alnum(chars[i])) out.push_back(static_cast<char>(chars[i]));
   }
-  return out;
 }
 
 void push_span(std::vector<Span>& out, std::size_t a, std::size_t b, Kind kind) {
   out.push_back(Span{a, b, kind, Source::Rule});
 }
 
-// A run that did not classify as a whole: cut it into its pieces (maximal runs of ASCII letters
-// and digits) and try windows of consecutive pieces, the most pieces first and from the left
-// within one size; a window that classifies claims its pieces. Window digit counts come from
-// prefix sums, and windows whose count no step accepts are passed over, which keeps the work
-// linear in the run's length.
-void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
-                     std::vector<Span>& out) {
-  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [start, end) character ranges
-  for (std::size_t i = a; i < b;) {
-    if (!is_ascii_alnum(chars[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < b && is_ascii_alnum(chars[i])) ++i;
-    pieces.emplace_back(start, i);
-  }
-  const std::size_t n = pieces.size();
-  std::vector<std::size_t> count_before(n + 1, 0);  // digits in pieces [0, i)
-  for (std::size_t i = 0; i < n; ++i) {
-    count_before[i + 1] = count_before[i] + (pieces[i].second - pieces[i].first);
-  }
-  std::vector<bool> used(n, false);
-
-  // Every piece holds at least one character, so more pieces than the longest classified
-  // length can never classify.
-  for (std::size_t k = std::min(n, kLongestClassified); k >= 1; --k) {
-    for (std::size_t i = 0; i + k <= n; ++i) {
-      if (!classifiable_length(count_before[i + k] - count_before[i])) continue;
-      if (std::any_of(used.begin() + i, used.begin() + i + k, [](bool u) { return u; })) continue;
-      const std::size_t start = pieces[i].first;
-      const std::size_t end = pieces[i + k - 1].second;
-      const std::optional<Kind> kind =
-          classify_digit_run(chars, start, alnum_string(chars, start, end), k > 1);
-      if (!kind) continue;
-      push_span(out, start, end, *kind);
-      std::fill(used.begin() + i, used.begin() + i + k, true);
-    }
-  }
-}
-
-}  // namespace
-
-std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
-                                       std::string_view digits, bool separated) {
+// The classification steps; `before(words)` answers `keyword_before` at `position` for a word
+// list, so that the piece fallback can answer it from a cache.
+template <class Before>
+std::optional<Kind> classify(std::u32string_view chars, std::size_t position,
+                             std::string_view digits, bool separated, const Before& before) {
   const std::size_t len = digits.size();
   const auto digit = [&](std::size_t i) { return i < len ? digits[i] : '\0'; };
-  const auto before = [&](std::span<const std::u32string_view> words) {
-    return keyword_before(chars, position, words);
-  };
 
   // A letter right before: a capital means a code, not a number; after a small letter only a
   // full mobile number counts.
@@ -130,36 +117,103 @@ std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t po
   }
 
   // Identity numbers: a valid check character, or a label before the number.
-  if (len == 15 && before(kId15)) return Kind::IdNumber;
-  if (len == 18 && (id_number_valid(digits) || before(kId18))) return Kind::IdNumber;
+  if (len == 15 && before(Words::Id15)) return Kind::IdNumber;
+  if (len == 18 && (id_number_valid(digits) || before(Words::Id18))) return Kind::IdNumber;
 
   const bool only_digits = all_ascii_digits(digits);
   // Card numbers by check digit, by the "62" of the domestic card network, or by a label.
   if (len >= 15 && len <= 19 && only_digits &&
-      (luhn_valid(digits) || digits.starts_with("62") || before(kCard))) {
+      (luhn_valid(digits) || digits.starts_with("62") || before(Words::Card))) {
     return Kind::BankCard;
   }
   // Account numbers after an account or bank word.
-  if (len >= 10 && len <= 25 && only_digits && before(kAccount)) return Kind::BankCard;
+  if (len >= 10 && len <= 25 && only_digits && before(Words::Account)) return Kind::BankCard;
 
   // Short mobile forms after a phone word.
   if ((len == 10 || len == 12) && digit(0) == '1') {
-    if (mobile_second_digit(digit(1)) && before(kMobile)) return Kind::Phone;
+    if (mobile_second_digit(digit(1)) && before(Words::Mobile)) return Kind::Phone;
     return std::nullopt;
   }
   // Landlines with an area code: written in groups, or after a landline word.
   if (len >= 10 && len <= 12 && digit(0) == '0') {
-    if (separated || before(kLandlineWithArea)) return Kind::Landline;
+    if (separated || before(Words::LandlineWithArea)) return Kind::Landline;
     return std::nullopt;
   }
   // Local landlines after a landline word.
-  if ((len == 7 || len == 8) && before(kLandlineLocal)) return Kind::Landline;
+  if ((len == 7 || len == 8) && before(Words::LandlineLocal)) return Kind::Landline;
   return std::nullopt;
+}
+
+// A run that did not classify as a whole: cut it into its pieces (maximal runs of ASCII letters
+// and digits) and try windows of consecutive pieces, the most pieces first and from the left
+// within one size; a window that classifies claims its pieces. Window digit counts come from
+// prefix sums, and windows whose count no step accepts are passed over, which keeps the work
+// linear in the run's length.
+void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
+                     std::vector<Span>& out) {
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [start, end) character ranges
+  for (std::size_t i = a; i < b;) {
+    if (!is_ascii_alnum(chars[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < b && is_ascii_alnum(chars[i])) ++i;
+    pieces.emplace_back(start, i);
+  }
+  const std::size_t n = pieces.size();
+  std::vector<std::size_t> count_before(n + 1, 0);  // digits in pieces [0, i)
+  for (std::size_t i = 0; i < n; ++i) {
+    count_before[i + 1] = count_before[i] + (pieces[i].second - pieces[i].first);
+  }
+  std::vector<bool> used(n, false);
+  // Context-word answers at each piece's first character, filled in on first use: a piece
+  // starts windows of up to 25 sizes, and each would otherwise look at the same context again.
+  struct ContextCache {
+    std::uint8_t known = 0;
+    std::uint8_t found = 0;
+  };
+  std::vector<ContextCache> context(n);
+  std::string digits;
+
+  // Every piece holds at least one character, so more pieces than the longest classified
+  // length can never classify.
+  for (std::size_t k = std::min(n, kLongestClassified); k >= 1; --k) {
+    for (std::size_t i = 0; i + k <= n; ++i) {
+      if (!classifiable_length(count_before[i + k] - count_before[i])) continue;
+      if (std::any_of(used.begin() + i, used.begin() + i + k, [](bool u) { return u; })) continue;
+      const std::size_t start = pieces[i].first;
+      const std::size_t end = pieces[i + k - 1].second;
+      ContextCache& cache = context[i];
+      const auto before = [&](Words words) {
+        const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(words));
+        if (!(cache.known & bit)) {
+          cache.known |= bit;
+          if (keyword_before(chars, start, word_list(words))) cache.found |= bit;
+        }
+        return (cache.found & bit) != 0;
+      };
+      alnum_string(chars, start, end, digits);
+      const std::optional<Kind> kind = classify(chars, start, digits, k > 1, before);
+      if (!kind) continue;
+      push_span(out, start, end, *kind);
+      std::fill(used.begin() + i, used.begin() + i + k, true);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
+                                       std::string_view digits, bool separated) {
+  return classify(chars, position, digits, separated,
+                  [&](Words words) { return keyword_before(chars, position, word_list(words)); });
 }
 
 void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)");
   const std::u32string_view chars = index.chars;
+  std::string digits;
   for (const RegexMatch& m : re.find_all(index.text, /*groups=*/false)) {
     const std::size_t a = index.char_at_byte(m.start);
     const std::size_t b = index.char_at_byte(m.end);
@@ -169,8 +223,8 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
     if (b < chars.size() && is_ascii_digit(chars[b])) continue;
 
     const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
-    if (const std::optional<Kind> kind =
-            classify_digit_run(chars, a, alnum_string(chars, a, b), separated)) {
+    alnum_string(chars, a, b, digits);
+    if (const std::optional<Kind> kind = classify_digit_run(chars, a, digits, separated)) {
       push_span(out, a, b, *kind);
     } else {
       classify_pieces(chars, a, b, out);
