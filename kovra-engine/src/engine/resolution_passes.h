@@ -23,7 +23,6 @@ using span_words::contains;
 using span_words::ends_with_any;
 using span_words::in_chars;
 using span_words::span_chars;
-using span_words::starts_with_any;
 
 // The kinds that the extensions of the organisation, address and building passes may run over.
 constexpr bool is_soft_kind(Kind kind) {

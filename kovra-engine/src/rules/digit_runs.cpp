@@ -23,7 +23,7 @@ enum class Words : std::uint8_t {
   Account,           // 10- to 25-digit runs
   Mobile,            // 10- and 12-digit runs that begin with 1
   LandlineWithArea,  // 10- to 12-digit runs that begin with 0
-  LandlineLocal,     // 7- and 8-digit runs (seven lists: one bit each in a byte)
+  LandlineLocal,     // 7- and 8-digit runs
 };
 
 constexpr std::u32string_view kId18[] = {U"身份证", U"证件号", U"身份号"};
@@ -146,11 +146,11 @@ std::optional<Kind> classify(std::u32string_view chars, std::size_t position,
 
 // A run that did not classify as a whole: cut it into its pieces (maximal runs of ASCII letters
 // and digits) and try windows of consecutive pieces, the most pieces first and from the left
-// within one size; a window that classifies claims its pieces. Window digit counts come from
-// prefix sums, and windows whose count no step accepts are passed over, which keeps the work
-// linear in the run's length.
+// within one size; a window that classifies claims its pieces. `run_digits` is the run's digit
+// string, so a window's digits are a slice of it found by prefix sums. Windows whose digit count
+// no step accepts are passed over, which keeps the work linear in the run's length.
 void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
-                     std::vector<Span>& out) {
+                     std::string_view run_digits, std::vector<Span>& out) {
   std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [start, end) character ranges
   for (std::size_t i = a; i < b;) {
     if (!is_ascii_alnum(chars[i])) {
@@ -166,24 +166,31 @@ void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
   for (std::size_t i = 0; i < n; ++i) {
     count_before[i + 1] = count_before[i] + (pieces[i].second - pieces[i].first);
   }
+  // next_used[i]: the first claimed piece at or after i (n when none), refreshed for each window
+  // size after a claim; within one size a claim makes the loop jump past the claimed pieces.
   std::vector<bool> used(n, false);
+  std::vector<std::size_t> next_used(n + 1, n);
+  bool claimed = false;
   // Context-word answers at each piece's first character, filled in on first use: a piece
   // starts windows of up to 25 sizes, and each would otherwise look at the same context again.
+  // One bit per word list (seven lists).
   struct ContextCache {
     std::uint8_t known = 0;
     std::uint8_t found = 0;
   };
   std::vector<ContextCache> context(n);
-  std::string digits;
 
   // Every piece holds at least one character, so more pieces than the longest classified
   // length can never classify.
   for (std::size_t k = std::min(n, kLongestClassified); k >= 1; --k) {
+    if (claimed) {
+      for (std::size_t i = n; i-- > 0;) next_used[i] = used[i] ? i : next_used[i + 1];
+      claimed = false;
+    }
     for (std::size_t i = 0; i + k <= n; ++i) {
-      if (!classifiable_length(count_before[i + k] - count_before[i])) continue;
-      if (std::any_of(used.begin() + i, used.begin() + i + k, [](bool u) { return u; })) continue;
+      const std::size_t count = count_before[i + k] - count_before[i];
+      if (!classifiable_length(count) || next_used[i] < i + k) continue;
       const std::size_t start = pieces[i].first;
-      const std::size_t end = pieces[i + k - 1].second;
       ContextCache& cache = context[i];
       const auto before = [&](Words words) {
         const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(words));
@@ -193,11 +200,13 @@ void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
         }
         return (cache.found & bit) != 0;
       };
-      alnum_string(chars, start, end, digits);
+      const std::string_view digits = run_digits.substr(count_before[i], count);
       const std::optional<Kind> kind = classify(chars, start, digits, k > 1, before);
       if (!kind) continue;
-      push_span(out, start, end, *kind);
+      push_span(out, start, pieces[i + k - 1].second, *kind);
       std::fill(used.begin() + i, used.begin() + i + k, true);
+      claimed = true;
+      i += k - 1;  // the windows that start on a claimed piece are blocked
     }
   }
 }
@@ -227,7 +236,7 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
     if (const std::optional<Kind> kind = classify_digit_run(chars, a, digits, separated)) {
       push_span(out, a, b, *kind);
     } else {
-      classify_pieces(chars, a, b, out);
+      classify_pieces(chars, a, b, digits, out);
     }
   }
 }

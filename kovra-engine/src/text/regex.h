@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/error.h"
@@ -79,7 +80,7 @@ class Regex {
   std::vector<RegexMatch> find_all(std::string_view subject, bool groups = true) const;
 
   // Calls `visit(match)` for each successive match as find_all would list them; stops early when
-  // `visit` returns false.
+  // `visit` returns false (a visitor that returns nothing sees every match).
   template <class Visit>
   void for_each(std::string_view subject, Visit&& visit, bool groups = true) const;
 
@@ -96,17 +97,20 @@ class Regex {
   std::unique_ptr<Impl> impl_;
 };
 
-// Translates a pattern of the system's dialect into the syntax of one back end: `\p{Han}`,
-// `\u{h…}`, class difference, and (for RE2) `\d`, `\s`, `\w` as explicit Unicode classes.
-// Answers an error for a class difference it cannot express.
+// Translates a pattern of the system's dialect into the syntax of one back end, token by token:
+// `\p{Han}` (also `\p{Script=Han}`) as the Han script, `\u{h…}` as `\x{h…}`, class difference
+// `[X--[Y]]` as explicit classes, POSIX classes as their ASCII ranges, and for RE2 `\d`, `\s`,
+// `\w` as explicit Unicode classes. Answers an error for a class operation it cannot express
+// (intersection, symmetric difference, subtracting a negated class) and for an unclosed class.
 Result<std::string> translate_for_re2(std::string_view pattern);
 Result<std::string> translate_for_pcre2(std::string_view pattern);
 
 // True when the pattern uses `\b` or `\B` outside a character class.
 bool pattern_needs_word_boundary(std::string_view pattern);
 
-// Sets where the one-time notices of resource limits go (default: standard error). The hook is
-// process-wide; set it once at start.
+// Sets where the one-time notices of resource limits go (default: standard error; null restores
+// it). A notice is given once per pattern and process. The hook is process-wide and may be called
+// from any thread that searches; set it once at start.
 void set_regex_notice_hook(void (*hook)(std::string_view notice));
 
 namespace regex_detail {
@@ -136,7 +140,11 @@ void Regex::for_each(std::string_view subject, Visit&& visit, bool groups) const
       pos = m->end;
     }
     last_end = m->end;
-    if (!visit(static_cast<const RegexMatch&>(*m))) return;
+    if constexpr (std::is_void_v<std::invoke_result_t<Visit&, const RegexMatch&>>) {
+      visit(static_cast<const RegexMatch&>(*m));
+    } else {
+      if (!visit(static_cast<const RegexMatch&>(*m))) return;
+    }
   }
 }
 

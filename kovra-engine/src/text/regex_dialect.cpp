@@ -271,10 +271,21 @@ class Translator {
 
   bool at(std::string_view s) const { return p_.substr(i_, s.size()) == s; }
 
+  // `\p{Name}` for this target. `Script=X` / `sc=X` name a script, `General_Category=X` /
+  // `gc=X` a category; a bare name is a category or a script, as on RE2.
   std::string property(std::string_view name, bool negated) const {
+    bool script = false;
+    for (std::string_view prefix : {"Script=", "Script:", "sc=", "sc:"}) {
+      if (name.starts_with(prefix)) {
+        name.remove_prefix(prefix.size());
+        script = true;
+      }
+    }
+    for (std::string_view prefix : {"General_Category=", "General_Category:", "gc=", "gc:"}) {
+      if (name.starts_with(prefix)) name.remove_prefix(prefix.size());
+    }
     std::string n(name);
-    if (target_ == Target::Pcre2 && !is_general_category(name) &&
-        name.find_first_of(":=") == std::string_view::npos) {
+    if (target_ == Target::Pcre2 && (script || !is_general_category(name))) {
       // PCRE2's bare script name means Script_Extensions; the dialect means the script.
       n = "sc:" + n;
     }

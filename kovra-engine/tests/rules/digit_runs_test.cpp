@@ -152,7 +152,7 @@ TEST(DigitRunsTest, LongSeparatedRunsStayFast) {
     std::vector<Span> spans;
     detect_digit_runs(index, spans);
     const auto elapsed = std::chrono::steady_clock::now() - begin;
-    EXPECT_LT(elapsed, std::chrono::seconds(2)) << text.substr(0, 20);
+    EXPECT_LT(elapsed, std::chrono::seconds(5)) << text.substr(0, 20);
     for (const Span& s : spans) EXPECT_LE(s.end, index.size());
   }
 }

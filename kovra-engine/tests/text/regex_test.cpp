@@ -47,6 +47,7 @@ TEST(RegexTest, DialectMeansTheSameOnBothBackEnds) {
       {R"(\p{Han}+)", "中文、句子。", {"中文", "句子"}},
       {R"([\p{Han}]+)", "【中文】", {"中文"}},
       {R"(\P{Han}+)", "中文、句子。", {"、", "。"}},
+      {R"([\p{Script=Han}A-Z]+)", "中文、AB", {"中文", "AB"}},
       // Unicode `\d`, `\s`, `\w`, inside and outside brackets.
       {R"(\d+)", "１２３ and ٣4", {"１２３", "٣4"}},
       {R"([\d-]+)", "电话１２-3４", {"１２-3４"}},
@@ -222,6 +223,10 @@ TEST(RegexTest, ForEachStopsWhenTheVisitorSaysSo) {
     return starts.size() < 2;
   });
   EXPECT_EQ(starts, (std::vector<std::size_t>{0, 2}));
+
+  std::size_t seen = 0;
+  re.for_each("1a2b3", [&](const RegexMatch&) { ++seen; });  // a visitor without an answer
+  EXPECT_EQ(seen, 3u);
 }
 
 TEST(RegexTest, MatchesEmptyTellsWhetherTheEmptyTextMatches) {
@@ -388,6 +393,7 @@ TEST(RegexTest, TranslatorRewritesTokensForEachBackEnd) {
       {R"(\p{Han}+)", R"(\p{Han}+)", R"(\p{sc:Han}+)"},
       {R"([^\P{Han}])", R"([^\P{Han}])", R"([^\P{sc:Han}])"},
       {R"(\p{Lu}\pL)", R"(\p{Lu}\p{L})", R"(\p{Lu}\p{L})"},
+      {R"(\p{Script=Han}\p{gc=Nd})", R"(\p{Han}\p{Nd})", R"(\p{sc:Han}\p{Nd})"},
       {R"(\d\D)", R"(\p{Nd}\P{Nd})", R"(\d\D)"},
       {R"(\w)", R"([\p{L}\p{M}\p{Nd}\p{Pc}])", R"(\w)"},
       {R"(\u{3000}\u{41})", R"(\x{3000}A)", R"(\x{3000}A)"},
