@@ -37,7 +37,7 @@ std::string invalid_type(const Json& value, std::string_view expected) {
 
 template <class Value>
 std::string dump(const Value& value, int indent) {
-  return value.dump(indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+  return value.dump(indent, ' ', false, Value::error_handler_t::replace);
 }
 
 template <class E, std::size_t N>
@@ -45,6 +45,15 @@ std::array<std::string_view, N> variant_names(std::string_view (*name)(E)) {
   std::array<std::string_view, N> names{};
   for (std::size_t i = 0; i < N; ++i) names[i] = name(static_cast<E>(i));
   return names;
+}
+
+// Reads an enumeration whose variants are numbered 0 to N - 1 in the order of `name`.
+template <class E, std::size_t N>
+Result<E> read_enum(const Json& value, std::string_view type_name, std::string_view (*name)(E)) {
+  static const auto names = variant_names<E, N>(name);
+  Result<std::size_t> index = read_variant(value, type_name, names);
+  if (!index) return fail(index.error());
+  return static_cast<E>(*index);
 }
 
 }  // namespace
@@ -202,15 +211,6 @@ Result<std::size_t> read_variant(const Json& value, std::string_view type_name,
     message += "`" + std::string(names[i]) + "`";
   }
   return fail(ErrorKind::Format, std::move(message));
-}
-
-// Reads an enumeration whose variants are numbered 0 to N - 1 in the order of `name`.
-template <class E, std::size_t N>
-Result<E> read_enum(const Json& value, std::string_view type_name, std::string_view (*name)(E)) {
-  static const auto names = variant_names<E, N>(name);
-  Result<std::size_t> index = read_variant(value, type_name, names);
-  if (!index) return fail(index.error());
-  return static_cast<E>(*index);
 }
 
 Result<Kind> read_kind(const Json& value) {

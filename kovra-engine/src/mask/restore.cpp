@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "mask/placeholder_forms.h"
@@ -12,27 +11,22 @@
 namespace kovra {
 namespace {
 
+// A placeholder of the text that the mapping table knows: its byte range and its original.
+struct Restored {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  const std::string* original = nullptr;
+};
+
 // True for the first byte of an opening bracket form.
 bool may_open(char byte) { return byte == '[' || byte == '\xE3' || byte == '\xEF'; }
 
-// Phase 1. Appends to `out` the text with known placeholders replaced and lists in `unchanged`
-// the byte ranges of `out` that hold the text as it was.
-void restore_placeholders(std::string_view text, const MaskSession& session, std::string& out,
-                          std::vector<std::pair<std::size_t, std::size_t>>& unchanged) {
-  std::size_t copied = 0;  // bytes of `text` already in `out`
-  std::size_t pos = 0;
+// Phase 1: the known loose placeholders of the text, left to right, without overlaps.
+std::vector<Restored> find_known_placeholders(std::string_view text, const MaskSession& session) {
+  std::vector<Restored> found;
+  if (session.entries.empty()) return found;
   std::string key;
-  auto copy_to = [&](std::size_t until) {
-    if (until > copied) {
-      if (!unchanged.empty() && unchanged.back().second == out.size()) {
-        unchanged.back().second += until - copied;
-      } else {
-        unchanged.emplace_back(out.size(), out.size() + (until - copied));
-      }
-      out.append(text.substr(copied, until - copied));
-    }
-    copied = until;
-  };
+  std::size_t pos = 0;
   while (pos < text.size()) {
     if (!may_open(text[pos])) {
       ++pos;
@@ -54,19 +48,33 @@ void restore_placeholders(std::string_view text, const MaskSession& session, std
     key.append(match->digits);
     key.push_back(']');
     if (const auto it = session.entries.find(key); it != session.entries.end()) {
-      copy_to(pos);
-      out.append(it->second);
-      copied = match->end;
+      found.push_back({pos, match->end, &it->second});
     }
-    pos = match->end;  // matches do not overlap; an unknown one stays as written
+    pos = match->end;  // an unknown placeholder stays as written
   }
-  copy_to(text.size());
+  return found;
 }
 
-// Phase 2. Replaces the user replacement texts inside the unchanged ranges of `phase1`.
-std::string restore_custom(const std::string& phase1,
-                           const std::vector<std::pair<std::size_t, std::size_t>>& unchanged,
-                           const std::vector<ReplacementOverride>& custom) {
+// The text with each found placeholder replaced by its original.
+std::string replace_placeholders(std::string_view text, const std::vector<Restored>& found) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (const Restored& r : found) {
+    out.append(text.substr(copied, r.start - copied));
+    out.append(*r.original);
+    copied = r.end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+// Both phases. The user replacement texts are searched in one pass over the text in which each
+// found placeholder stands as the byte 0xFF: no valid UTF-8 word holds that byte, so no match
+// reaches into or across a restored original, and each stretch of unchanged text is matched as
+// if on its own.
+std::string replace_all(std::string_view text, const std::vector<Restored>& found,
+                        const std::vector<ReplacementOverride>& custom) {
   // Longest replacement first, stably, so that among equal texts the earlier override wins.
   std::vector<const ReplacementOverride*> order;
   order.reserve(custom.size());
@@ -79,30 +87,46 @@ std::string restore_custom(const std::string& phase1,
   for (const ReplacementOverride* o : order) words.push_back(o->replacement);
   const Matcher matcher = Matcher::build(words);
 
-  std::string out;
-  out.reserve(phase1.size());
+  std::string probe;
+  probe.reserve(text.size());
+  std::vector<std::size_t> marks;  // where each found placeholder stands in `probe`
+  marks.reserve(found.size());
   std::size_t copied = 0;
-  for (const auto& [from, to] : unchanged) {
-    const std::string_view run = std::string_view(phase1).substr(from, to - from);
-    for (const Matcher::Hit& hit : matcher.find_all(run)) {
-      out.append(phase1, copied, from + hit.start - copied);
-      out.append(order[hit.pattern]->original);
-      copied = from + hit.end;
+  for (const Restored& r : found) {
+    probe.append(text.substr(copied, r.start - copied));
+    marks.push_back(probe.size());
+    probe.push_back('\xFF');
+    copied = r.end;
+  }
+  probe.append(text.substr(copied));
+  const std::vector<Matcher::Hit> hits = matcher.find_all(probe);
+
+  std::string out;
+  out.reserve(probe.size() + probe.size() / 4);
+  std::size_t at = 0, h = 0, m = 0;
+  for (;;) {
+    const std::size_t next_hit = h < hits.size() ? hits[h].start : probe.size();
+    const std::size_t next_mark = m < marks.size() ? marks[m] : probe.size();
+    const std::size_t next = std::min(next_hit, next_mark);
+    out.append(probe, at, next - at);
+    if (next == probe.size()) break;
+    if (next == next_mark) {
+      out.append(*found[m++].original);
+      at = next + 1;
+    } else {
+      out.append(order[hits[h].pattern]->original);
+      at = hits[h++].end;
     }
   }
-  out.append(phase1, copied);
   return out;
 }
 
 }  // namespace
 
 std::string restore_text(std::string_view text, const MaskSession& session) {
-  std::string out;
-  out.reserve(text.size());
-  std::vector<std::pair<std::size_t, std::size_t>> unchanged;
-  restore_placeholders(text, session, out, unchanged);
-  if (session.custom.empty()) return out;
-  return restore_custom(out, unchanged, session.custom);
+  const std::vector<Restored> found = find_known_placeholders(text, session);
+  if (session.custom.empty()) return replace_placeholders(text, found);
+  return replace_all(text, found, session.custom);
 }
 
 }  // namespace kovra

@@ -8,7 +8,8 @@
 //     optional white space and a closing bracket ("]", "】" or "］", not necessarily of the
 //     opening's form). The key "[" + name + digits + "]" (digits as written) is looked up in
 //     `entries`: a known key is replaced by its original text, an unknown one stays as written.
-//     So [ 人名 1 ] and 【人名1] restore like [人名1], while [人名01] or [人名１] stay.
+//     So [ 人名 1 ] and 【人名1] restore like [人名1], while [人名01] and [人名１] look up keys of
+//     their own (and stay, as the table normally has none).
 //  2. User replacement texts: when the session has any, their occurrences are turned back into
 //     their originals, leftmost-longest (between equal texts the earlier override wins). This
 //     phase looks only at the text phase 1 left unchanged, never inside a restored original.
