@@ -26,10 +26,11 @@ class Lcg {
   std::uint64_t state_;
 };
 
-constexpr std::array<std::string_view, 8> kSurnames = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
+constexpr std::array<std::string_view, 8> kSurnames = {"张", "王", "李", "赵",
+                                                       "陈", "刘", "杨", "黄"};
 constexpr std::array<std::string_view, 8> kGiven = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇"};
-constexpr std::array<std::string_view, 4> kCities = {"北京市海淀区", "上海市浦东新区", "杭州市西湖区",
-                                                      "广州市天河区"};
+constexpr std::array<std::string_view, 4> kCities = {"北京市海淀区", "上海市浦东新区",
+                                                     "杭州市西湖区", "广州市天河区"};
 constexpr std::array<std::string_view, 4> kRoads = {"中关村大街", "世纪大道", "文三路", "天河路"};
 
 constexpr std::array<std::string_view, 6> kProse = {
@@ -52,11 +53,12 @@ std::string contract_paragraph(Lcg& rng) {
   p += rng.digits(2) + "X，联系电话：1" + std::string(1, "3589"[rng.below(4)]) + rng.digits(9) +
        "。\n";
   p += "住所：" + std::string(kCities[rng.below(kCities.size())]) +
-       std::string(kRoads[rng.below(kRoads.size())]) + std::to_string(1 + rng.below(200)) +
-       "号" + std::to_string(1 + rng.below(30)) + "栋" + rng.digits(3) + "室。\n";
+       std::string(kRoads[rng.below(kRoads.size())]) + std::to_string(1 + rng.below(200)) + "号" +
+       std::to_string(1 + rng.below(30)) + "栋" + rng.digits(3) + "室。\n";
   p += "乙方开户银行账号：6222" + rng.digits(12) + "，办公电话：0571-" + rng.digits(8) + "。\n";
   p += "合同金额为人民币" + std::to_string(10000 + rng.below(900000)) + "元，于2024年" +
-       std::to_string(1 + rng.below(12)) + "月" + std::to_string(1 + rng.below(28)) + "日前支付。\n";
+       std::to_string(1 + rng.below(12)) + "月" + std::to_string(1 + rng.below(28)) +
+       "日前支付。\n";
   for (int i = 0; i < 3; ++i) p += std::string(kProse[rng.below(kProse.size())]);
   p += "\n\n";
   return p;

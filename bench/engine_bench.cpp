@@ -48,7 +48,9 @@ void BM_DetectAdversarial(benchmark::State& state) {
   run_detection(state, *inputs[state.range(0)]);
 }
 BENCHMARK(BM_DetectAdversarial)
-    ->Arg(0)->Arg(1)->Arg(2)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->ArgNames({"dotted_200K|digits_100K|plain_1M"})
     ->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 // Exit status: 0 on success, 1 on a usage error, 2 for unreadable input or files.
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -18,8 +17,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "mask/mapping_file.h"
 #include "mask/maintenance.h"
+#include "mask/mapping_file.h"
 #include "mask/masking.h"
 #include "mask/restore.h"
 #include "mask/session.h"
@@ -46,7 +45,10 @@ int input_error(std::string_view message) {
 }
 
 std::optional<std::string> read_stdin() {
-  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
   if (!utf8_valid(text)) return std::nullopt;
   return text;
 }

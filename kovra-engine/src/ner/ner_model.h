@@ -30,9 +30,9 @@ class NerModel {
   explicit NerModel(std::unique_ptr<EntityRecognizer> recognizer)
       : recognizer_(std::move(recognizer)) {}
 
-  std::uint32_t mode = 0;     // decoding mode of the next run (1: recall findings)
-  float threshold = 0.0f;     // recall threshold, meaningful in mode 1
-  std::vector<Span> unsure;   // recall findings appended by runs; emptied by the caller
+  std::uint32_t mode = 0;    // decoding mode of the next run (1: recall findings)
+  float threshold = 0.0f;    // recall threshold, meaningful in mode 1
+  std::vector<Span> unsure;  // recall findings appended by runs; emptied by the caller
 
   EntityRecognizer& recognizer() { return *recognizer_; }
 

@@ -26,9 +26,8 @@ TextIndex index_text(std::string_view text) {
 
 std::string text_slice(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
   if (b < a || b > index.chars.size()) {
-    throw std::out_of_range("text_slice: range [" + std::to_string(a) + ", " +
-                            std::to_string(b) + ") outside " +
-                            std::to_string(index.chars.size()) + " characters");
+    throw std::out_of_range("text_slice: range [" + std::to_string(a) + ", " + std::to_string(b) +
+                            ") outside " + std::to_string(index.chars.size()) + " characters");
   }
   return to_utf8(std::u32string_view(index.chars).substr(a, b - a));
 }

@@ -19,8 +19,8 @@ constexpr bool is_ascii_alnum(char32_t c) { return is_ascii_digit(c) || is_ascii
 // The Unicode White_Space property (25 code points).
 constexpr bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // A letter or digit of any script: the Alphabetic property or a numeric general category.

@@ -130,8 +130,34 @@ TEST(EngineTest, WhitelistDropsFindingsInsideItsWordsOnly) {
     if (c.card_kept) {
       EXPECT_THAT(spans, Contains(span(3, 19, Kind::BankCard, Source::Rule))) << c.whitelist;
     } else {
-      EXPECT_THAT(spans, Not(Contains(span(3, 19, Kind::BankCard, Source::Rule))))
-          << c.whitelist;
+      EXPECT_THAT(spans, Not(Contains(span(3, 19, Kind::BankCard, Source::Rule)))) << c.whitelist;
+    }
+  }
+}
+
+TEST(EngineTest, HardWrappedParagraphsAreJoinedForASecondPass) {
+  // Paragraphs separated by blank lines, each ending in a Chinese character; a word-list entry is
+  // broken over the first paragraph break. From eight paragraphs on, and only when joining is
+  // allowed, the blank lines collapse and the entry is found across them.
+  struct Case {
+    int paragraphs;
+    bool join;
+    bool found;
+  };
+  const Case cases[] = {{9, true, true}, {9, false, false}, {7, true, false}};
+  const std::uint64_t word_start = 3;            // 张
+  const std::uint64_t word_end = 3 + 2 + 2 + 1;  // 张三, two line feeds, 丰
+  for (const Case& c : cases) {
+    std::string text = "会议由张三\n\n丰主持";
+    for (int i = 2; i < c.paragraphs; ++i) text += "\n\n第" + std::to_string(i) + "项议程讨论完毕";
+    Engine engine = engine_new();
+    dictionary_add(engine.dictionary, "张三丰", Kind::Person);
+    const std::vector<Span> spans = detect(engine, text, c.join);
+    if (c.found) {
+      EXPECT_THAT(spans, ElementsAre(span(word_start, word_end, Kind::Person, Source::User)))
+          << c.paragraphs << " " << c.join;
+    } else {
+      EXPECT_TRUE(spans.empty()) << c.paragraphs << " " << c.join;
     }
   }
 }
@@ -146,10 +172,10 @@ TEST(EngineTest, KeepUnconfirmedKeepsOnlyCandidatesThatShareNoCharacter) {
   const std::vector<Span> confirmed = {span(5, 10, Kind::Person, Source::Rule),
                                        span(20, 22, Kind::Phone, Source::Rule)};
   const std::vector<Span> candidates = {
-      span(0, 5, Kind::Person, Source::Ner),    // touches the first: kept
-      span(9, 12, Kind::Org, Source::Ner),      // shares one character: dropped
-      span(10, 20, Kind::Address, Source::Ner), // between both, touching: kept
-      span(21, 30, Kind::Person, Source::Ner),  // overlaps the second: dropped
+      span(0, 5, Kind::Person, Source::Ner),     // touches the first: kept
+      span(9, 12, Kind::Org, Source::Ner),       // shares one character: dropped
+      span(10, 20, Kind::Address, Source::Ner),  // between both, touching: kept
+      span(21, 30, Kind::Person, Source::Ner),   // overlaps the second: dropped
       span(30, 31, Kind::Person, Source::Ner),
   };
   EXPECT_THAT(keep_unconfirmed(candidates, confirmed),
@@ -165,20 +191,42 @@ TEST(EngineTest, FailingModelRunGivesTheErrorAndNoSpans) {
   EXPECT_EQ(spans.error().kind, ErrorKind::Model);
 }
 
-TEST(EngineTest, ModelSettingsAreHandedOverAndUncertainFindingsComeLast) {
-  // Text: 电话13812345678 王小明说 (王小明 at 14..17)
-  const std::string text = "电话13812345678 王小明说";
-  Engine engine = engine_with_model({{.found = {span(14, 17, Kind::Person, Source::Ner)},
-                                      .unsure = {span(14, 16, Kind::Person, Source::Ner),
-                                                 span(2, 13, Kind::Org, Source::Ner),
-                                                 span(17, 18, Kind::Org, Source::Ner)},
-                                      .fail = false}});
+TEST(EngineTest, UncertainFindingsThatOverlapNothingJoinInStartOrder) {
+  // 电话13812345678 王小明说，李四来了: the phone at 2..13, 王小明 at 14..17, 李四 at 19..21.
+  const std::string text = "电话13812345678 王小明说，李四来了";
+  Engine engine = engine_with_model(
+      {{.found = {span(14, 17, Kind::Person, Source::Ner)},
+        .unsure = {span(14, 16, Kind::Person, Source::Ner), span(2, 13, Kind::Org, Source::Ner),
+                   span(19, 21, Kind::Person, Source::Ner)},
+        .fail = false}});
   const std::vector<Span> spans = detect(engine, text);
   EXPECT_EQ(engine.ner->mode, 1u);
   EXPECT_FLOAT_EQ(engine.ner->threshold, 0.1f);
   EXPECT_TRUE(engine.ner->unsure.empty());
   EXPECT_THAT(spans, ElementsAre(span(2, 13, Kind::Phone, Source::Rule),
-                                 span(14, 17, Kind::Person, Source::Ner)));
+                                 span(14, 17, Kind::Person, Source::Ner),
+                                 span(19, 21, Kind::Person, Source::Unsure)));
+}
+
+TEST(EngineTest, UncertainFindingsOfSwitchedOffKindsAreDropped) {
+  Engine engine = engine_with_model(
+      {{.found = {}, .unsure = {span(0, 2, Kind::Person, Source::Ner)}, .fail = false}});
+  engine.disabled_kinds = {Kind::Person};
+  EXPECT_TRUE(detect(engine, "李四来了").empty());
+}
+
+TEST(EngineTest, ModelRunsAgainOnlyAroundPlacesTheReflowChanged) {
+  // A spaced-out line is closed up for the second pass; the model sees the whole text once, then
+  // one window of the closed-up copy, and a finding there maps back over the spaces.
+  const std::string text = "会 议 由 王 小 明 主 持";
+  std::vector<std::string> seen;
+  Engine engine = engine_with_model(
+      {{}, {.found = {span(3, 6, Kind::Person, Source::Ner)}, .unsure = {}, .fail = false}}, &seen);
+  const std::vector<Span> spans = detect(engine, text, false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], text);
+  EXPECT_EQ(seen[1], "会议由王小明主持");
+  EXPECT_THAT(spans, ElementsAre(span(6, 11, Kind::Person, Source::Ner)));
 }
 
 }  // namespace

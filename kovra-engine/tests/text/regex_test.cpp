@@ -261,6 +261,7 @@ TEST(RegexTest, CompileErrorsCarryTheEngineDescription) {
       {R"(\bab))", true},
       {"a**", false},
       {R"(\p{NoSuchScript})", false},
+      {"a\xFF", false},
       {R"(\b\p{NoSuchScript})", true},
   };
   for (const Case& c : cases) {

@@ -21,12 +21,19 @@ TEST(Utf8Test, ValidationRejectsIllFormedSequences) {
       {"\xE4\xB8", false},          // truncated
       {"\x80", false},              // lone continuation
   };
-  for (const Case& c : cases) EXPECT_EQ(utf8_valid(c.input), c.valid) << testing::PrintToString(c.input);
+  for (const Case& c : cases)
+    EXPECT_EQ(utf8_valid(c.input), c.valid) << testing::PrintToString(c.input);
 }
 
 TEST(Utf8Test, RepairReplacesEachIllFormedPartOnce) {
-  EXPECT_EQ(utf8_repair("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(utf8_repair("\xE4\xB8" "x"), "\xEF\xBF\xBD" "x");
+  EXPECT_EQ(utf8_repair("a\xFF"
+                        "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(utf8_repair("\xE4\xB8"
+                        "x"),
+            "\xEF\xBF\xBD"
+            "x");
   EXPECT_EQ(utf8_repair("中文"), "中文");
 }
 
