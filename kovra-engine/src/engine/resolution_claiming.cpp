@@ -15,7 +15,7 @@ namespace kovra::resolution {
 namespace {
 
 void claim(Claims& claims, std::uint64_t a, std::uint64_t b, std::size_t entry) {
-  std::fill(claims.owner.begin() + a, claims.owner.begin() + b, entry);
+  std::fill(claims.owner.begin() + a, claims.owner.begin() + b, static_cast<std::uint32_t>(entry));
 }
 
 // Appends a new entry and claims its characters.

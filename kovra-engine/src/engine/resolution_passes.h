@@ -50,11 +50,12 @@ std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index,
                                         std::uint64_t b);
 
 // The result list of claiming (step 8 onward) with the owner table: one entry per character of
-// the text, `kNoOwner` or the index of the entry in `entries` that owns the character.
-inline constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+// the text, `kNoOwner` or the index of the entry in `entries` that owns the character. Entries
+// are 32-bit indices: a text never holds four billion spans, and the table stays half as large.
+inline constexpr std::uint32_t kNoOwner = UINT32_MAX;
 struct Claims {
   std::vector<Span> entries;
-  std::vector<std::size_t> owner;
+  std::vector<std::uint32_t> owner;
 };
 
 // Claiming: walks `ordered` (priority order) and accepts, joins, cuts or drops each span so

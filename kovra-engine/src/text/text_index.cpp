@@ -1,5 +1,6 @@
 #include "text/text_index.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "text/utf8.h"
@@ -9,18 +10,19 @@ namespace kovra {
 TextIndex index_text(std::string_view text) {
   TextIndex index;
   index.text = text;
-  index.chars.reserve(text.size());
-  index.byte_to_char.resize(text.size() + 1);
+  // Sized exactly and filled once: for large texts the cost is in touching the memory.
+  index.chars.resize(utf8_length(text));
+  index.byte_to_char.reserve(text.size() + 1);
   std::uint64_t count = 0;
   for (std::size_t i = 0; i < text.size();) {
     char32_t c;
-    const std::size_t n = decode_at(text, i, c);
-    for (std::size_t k = 0; k < n && i + k < text.size(); ++k) index.byte_to_char[i + k] = count;
-    index.chars.push_back(c);
+    const std::size_t n = std::min(decode_at(text, i, c), text.size() - i);
+    index.byte_to_char.insert(index.byte_to_char.end(), n, count);
+    index.chars[count] = c;
     ++count;
     i += n;
   }
-  index.byte_to_char[text.size()] = count;
+  index.byte_to_char.push_back(count);
   return index;
 }
 
