@@ -62,10 +62,9 @@ bool starts_cleanly(std::u32string_view t) {
   return is_alphanumeric(t.front());
 }
 
-// 8.2: an address keeps each of its free runs that is most of the span or reads as an address
-// of its own.
-void claim_address_runs(Claims& claims, const TextIndex& index, const Span& span) {
-  const std::uint64_t length = span.length();
+// The maximal runs of unowned characters inside the span, left to right.
+std::vector<CharRange> free_runs(const Claims& claims, const Span& span) {
+  std::vector<CharRange> runs;
   std::uint64_t a = span.start;
   while (a < span.end) {
     if (claims.owner[a] != kNoOwner) {
@@ -74,6 +73,17 @@ void claim_address_runs(Claims& claims, const TextIndex& index, const Span& span
     }
     std::uint64_t b = a;
     while (b < span.end && claims.owner[b] == kNoOwner) ++b;
+    runs.push_back(CharRange{a, b});
+    a = b;
+  }
+  return runs;
+}
+
+// 8.2: an address keeps each of its free runs that is most of the span or reads as an address
+// of its own.
+void claim_address_runs(Claims& claims, const TextIndex& index, const Span& span) {
+  const std::uint64_t length = span.length();
+  for (const auto [a, b] : free_runs(claims, span)) {
     const std::uint64_t r = b - a;
     const std::u32string_view t = trim_white(chars_of(index, a, b));
     const bool opens_with_paren = !t.empty() && (t.front() == U'（' || t.front() == U'(');
@@ -81,28 +91,19 @@ void claim_address_runs(Claims& claims, const TextIndex& index, const Span& span
     const bool most_of_span = r >= 2 && 2 * r >= length && (!opens_with_paren || digits >= 2);
     const bool own_address = starts_cleanly(t) && t.size() >= 2 && is_address_like(t);
     if (most_of_span || own_address) add_entry(claims, Span{a, b, Kind::Address, span.source});
-    a = b;
   }
 }
 
-// 8.3: any other span keeps its longest free run when that is at least 2 characters and at
-// least half the span.
+// 8.3: any other span keeps its longest free run (the first of equally long ones) when that is
+// at least 2 characters and at least half the span.
 void claim_longest_run(Claims& claims, const Span& span) {
   std::uint64_t best_start = 0;
   std::uint64_t best_length = 0;
-  std::uint64_t a = span.start;
-  while (a < span.end) {
-    if (claims.owner[a] != kNoOwner) {
-      ++a;
-      continue;
-    }
-    std::uint64_t b = a;
-    while (b < span.end && claims.owner[b] == kNoOwner) ++b;
+  for (const auto [a, b] : free_runs(claims, span)) {
     if (b - a > best_length) {
       best_start = a;
       best_length = b - a;
     }
-    a = b;
   }
   if (best_length >= 2 && 2 * best_length >= span.length()) {
     add_entry(claims, Span{best_start, best_start + best_length, span.kind, span.source});
