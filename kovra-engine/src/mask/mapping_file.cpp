@@ -1,13 +1,9 @@
 #include "mask/mapping_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
-#include <system_error>
 
+#include "base/files.h"
 #include "base/json_record.h"
 #include "mask/messages.h"
 #include "text/utf8.h"
@@ -15,52 +11,12 @@
 namespace kovra {
 namespace {
 
-std::string system_text(int error) { return std::generic_category().message(error); }
-
-Error save_failed(int error) {
-  return make_error(ErrorKind::Io, std::string(kMappingSaveFailed) + system_text(error));
+Error save_failed(const Error& error) {
+  return make_error(ErrorKind::Io, std::string(kMappingSaveFailed) + error.message);
 }
 
-Error read_failed(int error) {
-  return make_error(ErrorKind::Io, std::string(kMappingReadFailed) + system_text(error));
-}
-
-// Closes a file descriptor when it goes out of scope.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-Result<std::string> read_all(const std::filesystem::path& path) {
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return fail(read_failed(errno));
-  std::string bytes;
-  std::array<char, 1 << 16> buffer;
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(read_failed(errno));
-    }
-    if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-  return bytes;
+Error read_failed(const Error& error) {
+  return make_error(ErrorKind::Io, std::string(kMappingReadFailed) + error.message);
 }
 
 Result<std::map<std::string, std::string, std::less<>>> read_entries(const Json& value) {
@@ -145,18 +101,8 @@ Result<Mapping> parse_mapping(std::string_view text) {
 }
 
 Result<void> write_mapping_text(const std::filesystem::path& path, std::string_view text) {
-  const std::filesystem::path folder = path.parent_path();
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  FileDescriptor file{::mkstemp(temp.data())};
-  if (file.fd < 0) return fail(save_failed(errno));
-  int error = 0;
-  if (!write_all(file.fd, text) || ::fsync(file.fd) != 0) error = errno;
-  if (::close(file.release()) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return fail(save_failed(error));
-  }
+  Result<void> written = write_file_atomically(path, text);
+  if (!written) return fail(save_failed(written.error()));
   return {};
 }
 
@@ -165,9 +111,11 @@ Result<void> write_mapping_file(const std::filesystem::path& path, const MaskSes
 }
 
 Result<Mapping> read_mapping_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_all(path);
-  if (!bytes) return fail(bytes.error());
-  if (!utf8_valid(*bytes)) return fail(read_failed(EILSEQ));
+  Result<std::string> bytes = read_file(path);
+  if (!bytes) return fail(read_failed(bytes.error()));
+  if (!utf8_valid(*bytes)) {
+    return fail(read_failed(make_error(ErrorKind::Io, system_error_text(EILSEQ))));
+  }
   return parse_mapping(*bytes);
 }
 
