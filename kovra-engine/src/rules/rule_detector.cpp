@@ -1,6 +1,7 @@
 #include "rules/rule_detector.h"
 
 #include "rules/digit_runs.h"
+#include "rules/second_pass.h"
 #include "text/unicode.h"
 
 namespace kovra {
@@ -8,7 +9,8 @@ namespace kovra {
 std::vector<Span> detect_rules(const TextIndex& index) {
   // The passes in their fixed order; the list grows as the rule families are added.
   std::vector<Span> spans;
-  detect_digit_runs(index, spans);  // 1: phone, landline, identity and card numbers
+  detect_digit_runs(index, spans);         // 1: phone, landline, identity and card numbers
+  detect_rules_second_pass(index, spans);  // 13: case, document and labelled numbers, …
   return spans;
 }
 
