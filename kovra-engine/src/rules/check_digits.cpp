@@ -14,6 +14,18 @@ int credit_code_value(char c) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+// The ISO 3779 transliteration of a vehicle identification number character: a digit its own
+// value, A-H 1-8, J-N 1-5, P 7, R 9, S-Z 2-9; -1 for every character a number may not hold.
+int vin_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'A' && c <= 'H') return c - 'A' + 1;
+  if (c >= 'J' && c <= 'N') return c - 'J' + 1;
+  if (c == 'P') return 7;
+  if (c == 'R') return 9;
+  if (c >= 'S' && c <= 'Z') return c - 'S' + 2;
+  return -1;
+}
+
 }  // namespace
 
 bool luhn_valid(std::string_view digits) {
@@ -64,6 +76,26 @@ bool credit_code_valid(std::string_view text) {
   }
   const int check = credit_code_value(text[17]);
   return check >= 0 && check == (31 - sum % 31) % 31;
+}
+
+bool vin_valid(std::string_view text) {
+  if (text.size() != 17) return false;
+  // Position 9 holds the check character and weighs nothing.
+  static constexpr std::array<int, 17> kWeights = {8, 7, 6, 5, 4, 3, 2, 10, 0,
+                                                   9, 8, 7, 6, 5, 4, 3, 2};
+  int sum = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < 17; ++i) {
+    const int v = vin_value(text[i]);
+    if (v < 0) return false;
+    sum += kWeights[i] * v;
+    if (is_digit(text[i])) ++digits;
+  }
+  const int remainder = sum % 11;
+  const char check = remainder == 10 ? 'X' : static_cast<char>('0' + remainder);
+  // The check character is itself a letter when it is "X", so it counts towards the letters.
+  const int letters = 17 - digits;
+  return text[8] == check && letters >= 1 && digits >= 5;
 }
 
 }  // namespace kovra

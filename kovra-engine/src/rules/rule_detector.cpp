@@ -1,5 +1,6 @@
 #include "rules/rule_detector.h"
 
+#include "ids/labelled_ids.h"
 #include "rules/digit_runs.h"
 #include "rules/second_pass.h"
 #include "text/unicode.h"
@@ -11,6 +12,7 @@ std::vector<Span> detect_rules(const TextIndex& index) {
   std::vector<Span> spans;
   detect_digit_runs(index, spans);         // 1: phone, landline, identity and card numbers
   detect_rules_second_pass(index, spans);  // 13: case, document and labelled numbers, …
+  detect_labelled_ids(index, spans);       // 26: labelled identifiers, ages, ethnicity, health
   return spans;
 }
 

@@ -57,5 +57,25 @@ TEST(CheckDigitsTest, CreditCodeUsesTheThirtyOneCharacterAlphabet) {
   for (const Case& c : cases) EXPECT_EQ(credit_code_valid(c.text), c.valid) << c.text;
 }
 
+TEST(CheckDigitsTest, VinChecksNinthCharacterAndMix) {
+  const Case cases[] = {
+      {"1M8GDM9AXKP042788", true},   // check character X (ten)
+      {"1HGCM82633A004352", true},   // check character 3
+      {"LSVAU218XN2183294", true},   // the right check character in place of a wrong 0
+      {"LSVAU2180N2183294", false},  // wrong check character
+      {"3VCJ5SR13NGD9ANPW", true},   // exactly five digits
+      {"AAA7UANY0PA43RSUH", false},  // four digits only, although the check character fits
+      {"10000000X00000001", true},   // the check character X is the one letter
+      {"11111111111111111", false},  // no letter, although the check character fits
+      {"1m8gdm9axkp042788", false},  // small letters
+      {"1M8GDM9AXKP04278O", false},  // O is not used
+      {"1M8GDM9AXKP04278I", false},  // I is not used
+      {"1M8GDM9AXKQ042788", false},  // Q is not used
+      {"1M8GDM9AXKP04278", false},   // 16 characters
+      {"1M8GDM9AXKP0427880", false}, {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vin_valid(c.text), c.valid) << c.text;
+}
+
 }  // namespace
 }  // namespace kovra
