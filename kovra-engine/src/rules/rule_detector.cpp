@@ -1,7 +1,15 @@
 #include "rules/rule_detector.h"
 
 #include "ids/labelled_ids.h"
+#include "names/named_things.h"
+#include "quantities/quantities.h"
+#include "rules/addresses.h"
+#include "rules/branches.h"
+#include "rules/contacts.h"
 #include "rules/digit_runs.h"
+#include "rules/landline_tails.h"
+#include "rules/masked_ids.h"
+#include "rules/number_lists.h"
 #include "rules/second_pass.h"
 #include "text/unicode.h"
 
@@ -10,9 +18,30 @@ namespace kovra {
 std::vector<Span> detect_rules(const TextIndex& index) {
   // The passes in their fixed order; the list grows as the rule families are added.
   std::vector<Span> spans;
-  detect_digit_runs(index, spans);         // 1: phone, landline, identity and card numbers
-  detect_rules_second_pass(index, spans);  // 13: case, document and labelled numbers, …
-  detect_labelled_ids(index, spans);       // 26: labelled identifiers, ages, ethnicity, health
+  detect_digit_runs(index, spans);             // 1: phone, landline, identity, card numbers
+  detect_bracketed_landlines(index, spans);    // 2
+  detect_emails(index, spans);                 // 3
+  detect_credit_codes(index, spans);           // 4
+  detect_passports(index, spans);              // 5
+  detect_license_plates(index, spans);         // 6
+  detect_laoxie_plates(index, spans);          // 7
+  detect_ipv4(index, spans);                   // 8
+  detect_wechat_ids(index, spans);             // 9
+  detect_qq_numbers(index, spans);             // 10
+  detect_postal_addresses(index, spans);       // 11
+  detect_rules_second_pass(index, spans);      // 13: case, document and labelled numbers, …
+  detect_masked_ids(index, spans);             // 14
+  detect_number_lists(index, spans);           // 16
+  detect_residential_compounds(index, spans);  // 17
+  detect_bank_branches(index, spans);          // 20
+  detect_tribunals(index, spans);              // 21
+  detect_village_groups(index, spans);         // 22
+  detect_labelled_addresses(index, spans);     // 23
+  detect_communities(index, spans);            // 24
+  detect_labelled_ids(index, spans);           // 26: identifiers, ages, ethnicity, health
+  detect_named_things(index, spans);           //     regions, brands, domains, …
+  detect_quantities(index, spans);             //     amounts, dates, numbers
+  extend_landline_tails(index, spans);         // 27: extensions after landline numbers
   return spans;
 }
 
