@@ -44,6 +44,33 @@ contains "landline" '{"start":0,"end":14,"kind":"Landline"' "$both"
 contains "phone after landline" '{"start":15,"end":26,"kind":"Phone"' "$both"
 check "nothing found" '[]' "$(detect '本合同自双方签字之日起生效。')"
 
+rules() { printf '%s' "$1" | "$probe" rules; }
+finds() {  # finds TEXT START END KIND: the rule detector reports that span
+  contains "rules $1 → $4 [$2,$3)" "\"start\":$2,\"end\":$3,\"kind\":\"$4\"" "$(rules "$1")"
+}
+misses() {  # misses TEXT KIND: the rule detector reports no span of that kind
+  lacks "rules $1 → no $2" "\"kind\":\"$2\"" "$(rules "$1")"
+}
+
+finds '统一社会信用代码：91350100M000100Y43' 9 27 CreditCode
+misses '统一社会信用代码：91350100M000100Y44' CreditCode
+finds '110101198001010299' 0 18 IdNumber
+misses '110101198001010299' CreditCode
+finds '统一社会信用代码：110101198001010299' 9 27 CreditCode
+finds '统一社会信用代码：110101198001010299' 9 27 IdNumber
+finds '电话：010-62345678转8001' 3 20 Landline
+finds '电话：010-62345678-123456' 3 15 Landline
+lacks "no landline past the extension" '"end":2' "$(rules '电话：010-62345678-123456')"
+finds '（2023）京0105民初12345号' 0 19 CaseNo
+finds '根据京政发〔2023〕12号' 2 14 DocNo
+finds '身份证尾号1234' 5 9 IdNumber
+finds '１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０' 0 25 OtherId
+finds '车架号LSVAU2180N2183294' 3 20 Vin
+misses 'LSVAU2180N2183294' Vin
+finds '1M8GDM9AXKP042788' 0 17 Vin
+finds '张三，男，35岁，汉族' 5 8 Age
+finds '张三，男，35岁，汉族' 9 11 Ethnicity
+
 mask() { printf '%s' "$2" | "$probe" mask --style "$1"; }
 check "same text, same placeholder" '电话[手机号1]，再拨[手机号1]，或[手机号2]' \
   "$(mask Placeholder '电话13812345678，再拨13812345678，或13912345678')"
