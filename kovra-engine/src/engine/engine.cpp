@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "aliases/aliases.h"
 #include "engine/reflow.h"
 #include "engine/resolution.h"
+#include "orgs/organisations.h"
 #include "rules/rule_detector.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -21,12 +23,20 @@ bool kind_disabled(const Engine& engine, Kind kind) {
          engine.disabled_kinds.end();
 }
 
-// The detectors that run on both the text and its reflowed copy.
+// The organisation detector, when it is switched on.
+void detect_orgs_if_on(const Engine& engine, const TextIndex& index, std::vector<Span>& out) {
+  if (!engine.org_rules) return;
+  std::vector<Span> orgs = detect_orgs(index, engine.org_list);
+  out.insert(out.end(), orgs.begin(), orgs.end());
+}
+
+// The detectors that run on both the text and its reflowed copy, apart from the model.
 void detect_common(Engine& engine, const TextIndex& index, std::vector<Span>& out) {
   std::vector<Span> rules = detect_rules(index);
   out.insert(out.end(), rules.begin(), rules.end());
   std::vector<Span> words = dictionary_find(engine.dictionary, index);
   out.insert(out.end(), words.begin(), words.end());
+  detect_orgs_if_on(engine, index, out);
 }
 
 // Splits at every blank line ("\n\n", or "\n\r\n" where lines end in CR LF) and counts the
@@ -159,6 +169,7 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
   find_custom_rule_spans(engine.custom_rules, index, found);
   std::vector<Span> words = dictionary_find(engine.dictionary, index);
   found.insert(found.end(), words.begin(), words.end());
+  detect_orgs_if_on(engine, index, found);
 
   std::vector<Span> unsure;
   if (engine.ner) {
@@ -203,7 +214,13 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
 
 std::vector<Span> postprocess_spans(const Engine& engine, std::vector<Span> spans,
                                     const TextIndex& index) {
-  std::vector<Span> resolved = resolve_spans(std::move(spans), index);
+  std::vector<Span> resolved = resolve_spans(spans, index);
+  const std::vector<Span> aliases = apply_aliases(index, resolved);
+  if (!aliases.empty()) {
+    // The alias spans compete with the unresolved findings, not with the resolved list.
+    spans.insert(spans.end(), aliases.begin(), aliases.end());
+    resolved = resolve_spans(std::move(spans), index);
+  }
   apply_filters(engine, resolved, index);
   return resolved;
 }

@@ -1,9 +1,11 @@
 #include "orgs/org_patterns.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "orgs/org_words.h"
 #include "text/utf8.h"
@@ -66,35 +68,52 @@ const Regex& org_name_run_regex() {
 }
 
 // The suffixes grouped by their first character, each group in list order, for the question
-// "which suffix, first in list order, starts here".
+// "which suffix, first in list order, starts here". Characters of the Basic Multilingual Plane
+// find their group through a dense table; others (no suffix begins with one) through a list.
 class SuffixTable {
  public:
   SuffixTable() {
-    for (std::size_t i = 0; i < std::size(ORG_SUFFIXES); ++i) {
-      const char32_t first = ORG_SUFFIXES[i].front();
-      auto it = std::ranges::find(firsts_, first);
-      if (it == firsts_.end()) {
-        firsts_.push_back(first);
+    group_of_bmp_.fill(kNoGroup);
+    for (std::u32string_view suffix : ORG_SUFFIXES) {
+      const char32_t first = suffix.front();
+      std::size_t group = group_of(first);
+      if (group == kNoGroup) {
+        group = groups_.size();
         groups_.emplace_back();
-        it = firsts_.end() - 1;
+        if (first < group_of_bmp_.size()) {
+          group_of_bmp_[first] = static_cast<std::uint16_t>(group);
+        } else {
+          other_firsts_.emplace_back(first, group);
+        }
       }
-      groups_[static_cast<std::size_t>(it - firsts_.begin())].push_back(ORG_SUFFIXES[i]);
+      groups_[group].push_back(suffix);
     }
   }
 
   // The length of the first suffix in list order that `chars` starts with; 0 when none does.
   std::size_t first_at(std::u32string_view chars) const {
     if (chars.empty()) return 0;
-    const auto it = std::ranges::find(firsts_, chars.front());
-    if (it == firsts_.end()) return 0;
-    for (std::u32string_view suffix : groups_[static_cast<std::size_t>(it - firsts_.begin())]) {
+    const std::size_t group = group_of(chars.front());
+    if (group == kNoGroup) return 0;
+    for (std::u32string_view suffix : groups_[group]) {
       if (chars.starts_with(suffix)) return suffix.size();
     }
     return 0;
   }
 
  private:
-  std::vector<char32_t> firsts_;
+  static constexpr std::uint16_t kNoGroup = 0xFFFF;
+
+  std::size_t group_of(char32_t c) const {
+    if (c < group_of_bmp_.size()) return group_of_bmp_[c];
+    for (const auto& [first, group] : other_firsts_) {
+      if (first == c) return group;
+    }
+    return kNoGroup;
+  }
+
+  std::array<std::uint16_t, 0x10000> group_of_bmp_;
+  std::vector<std::pair<char32_t, std::size_t>> other_firsts_;
   std::vector<std::vector<std::u32string_view>> groups_;
 };
 
@@ -104,51 +123,46 @@ std::vector<OrgCandidate> find_org_candidates(const TextIndex& index) {
   static const SuffixTable suffixes;
   const std::u32string_view chars(index.chars);
   const std::size_t n = chars.size();
-  // run[i]: how many name characters start at i, capped (no step needs more than 24).
-  constexpr std::uint8_t kCap = 24;
+  // run[i]: how many name characters start at i, capped at 24 (no step needs more).
   std::vector<std::uint8_t> run(n + 1, 0);
   org_name_run_regex().for_each(
       index.text,
       [&](const RegexMatch& m) {
         const std::size_t a = index.char_at_byte(m.start);
         const std::size_t b = index.char_at_byte(m.end);
-        for (std::size_t i = b; i > a; --i) {
-          run[i - 1] = static_cast<std::uint8_t>(std::min<std::size_t>(b - (i - 1), kCap));
+        for (std::size_t i = a; i < b; ++i) {
+          run[i] = static_cast<std::uint8_t>(std::min<std::size_t>(b - i, 24));
         }
       },
       false);
-  // The suffix length at each position is asked several times per position at most; the table
-  // answers in a few comparisons.
-  const auto suffix_at = [&](std::size_t pos) { return suffixes.first_at(chars.substr(pos)); };
+  // suffix[i]: the length of the first suffix in list order that starts at i (0 for none);
+  // next_suffix[i]: the first position at or after i where a suffix starts (n when none).
+  std::vector<std::uint8_t> suffix(n + 1, 0);
+  std::vector<std::size_t> next_suffix(n + 1, n);
+  for (std::size_t i = n; i-- > 0;) {
+    suffix[i] = static_cast<std::uint8_t>(suffixes.first_at(chars.substr(i)));
+    next_suffix[i] = suffix[i] != 0 ? i : next_suffix[i + 1];
+  }
 
   std::vector<OrgCandidate> out;
-  std::size_t q = 0;
-  while (q < n) {
-    // The fewest name characters (at least 2, at most 24) followed by a suffix.
-    std::size_t end = 0;
-    for (std::size_t c = 2; c <= run[q]; ++c) {
-      if (const std::size_t len = suffix_at(q + c)) {
-        end = q + c + len;
-        break;
-      }
-    }
-    if (end == 0) {
-      ++q;
-      continue;
-    }
+  for (std::size_t q = 0; q + 2 < n; ++q) {
+    // The fewest name characters (2 to 24, all of them name characters) followed by a suffix.
+    const std::size_t first = next_suffix[q + 2];
+    if (first >= n || first > q + run[q]) continue;
+    std::size_t end = first + suffix[first];
     // Further groups: the most name characters (12 down to 0) followed by a suffix.
     for (bool more = true; more;) {
       more = false;
       for (std::size_t d = std::min<std::size_t>(run[end], 12) + 1; d-- > 0;) {
-        if (const std::size_t len = suffix_at(end + d)) {
-          end += d + len;
+        if (suffix[end + d] != 0) {
+          end += d + suffix[end + d];
           more = true;
           break;
         }
       }
     }
     out.push_back(OrgCandidate{q, end});
-    q = end;
+    q = end - 1;  // the loop's increment resumes the search at the end of the match
   }
   return out;
 }

@@ -9,14 +9,17 @@
 #include "rules/digit_runs.h"
 #include "rules/landline_tails.h"
 #include "rules/masked_ids.h"
+#include "rules/masked_names.h"
 #include "rules/number_lists.h"
+#include "rules/person_names.h"
 #include "rules/second_pass.h"
+#include "rules/table_columns.h"
 #include "text/unicode.h"
 
 namespace kovra {
 
 std::vector<Span> detect_rules(const TextIndex& index) {
-  // The passes in their fixed order; the list grows as the rule families are added.
+  // The passes in their fixed order.
   std::vector<Span> spans;
   detect_digit_runs(index, spans);             // 1: phone, landline, identity, card numbers
   detect_bracketed_landlines(index, spans);    // 2
@@ -29,15 +32,20 @@ std::vector<Span> detect_rules(const TextIndex& index) {
   detect_wechat_ids(index, spans);             // 9
   detect_qq_numbers(index, spans);             // 10
   detect_postal_addresses(index, spans);       // 11
+  detect_person_names(index, spans);           // 12
   detect_rules_second_pass(index, spans);      // 13: case, document and labelled numbers, …
   detect_masked_ids(index, spans);             // 14
+  detect_table_columns(index, spans);          // 15
   detect_number_lists(index, spans);           // 16
   detect_residential_compounds(index, spans);  // 17
+  detect_masked_names(index, spans);           // 18
+  detect_dotted_names(index, spans);           // 19
   detect_bank_branches(index, spans);          // 20
   detect_tribunals(index, spans);              // 21
   detect_village_groups(index, spans);         // 22
   detect_labelled_addresses(index, spans);     // 23
   detect_communities(index, spans);            // 24
+  detect_attendee_names(index, spans);         // 25
   detect_labelled_ids(index, spans);           // 26: identifiers, ages, ethnicity, health
   detect_named_things(index, spans);           //     regions, brands, domains, …
   detect_quantities(index, spans);             //     amounts, dates, numbers

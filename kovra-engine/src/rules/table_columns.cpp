@@ -61,7 +61,8 @@ bool is_masked_name(std::u32string_view t) {
                                [](char32_t c) { return is_han(c) || in_chars(c, kMaskChars); });
 }
 
-// Up to three blank-separated capitalised words (Mary O'Neil, Jean-Luc Picard).
+// Up to three blank-separated words, each one capital followed only by small letters,
+// apostrophes and hyphens (John Smith, Jean-luc O'neil); fewer than 31 characters in all.
 bool is_latin_name(std::u32string_view t) {
   if (t.size() >= 31 || std::count(t.begin(), t.end(), U' ') >= 3) return false;
   std::size_t word_start = 0;

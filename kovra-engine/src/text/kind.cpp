@@ -1,6 +1,7 @@
 #include "text/kind.h"
 
 #include <array>
+#include <ostream>
 
 namespace kovra {
 namespace {
@@ -109,6 +110,11 @@ std::optional<Style> style_from_name(std::string_view name) {
     if (kStyleNames[i] == name) return static_cast<Style>(i);
   }
   return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& out, const Span& span) {
+  return out << '[' << span.start << ',' << span.end << ") " << kind_name(span.kind) << '/'
+             << source_name(span.source);
 }
 
 }  // namespace kovra

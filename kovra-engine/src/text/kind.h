@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -97,5 +98,8 @@ std::string_view source_name(Source source);
 std::optional<Source> source_from_name(std::string_view name);
 std::string_view style_name(Style style);
 std::optional<Style> style_from_name(std::string_view name);
+
+// Writes a span as "[start,end) Kind/Source", for logs and test messages.
+std::ostream& operator<<(std::ostream& out, const Span& span);
 
 }  // namespace kovra

@@ -192,20 +192,21 @@ TEST(EngineTest, FailingModelRunGivesTheErrorAndNoSpans) {
 }
 
 TEST(EngineTest, UncertainFindingsThatOverlapNothingJoinInStartOrder) {
-  // 电话13812345678 王小明说，李四来了: the phone at 2..13, 王小明 at 14..17, 李四 at 19..21.
-  const std::string text = "电话13812345678 王小明说，李四来了";
+  // 电话13812345678 阿明说，阿花来了: the phone at 2..13, 阿明 at 14..16, 阿花 at 18..20; the
+  // rules find neither name.
+  const std::string text = "电话13812345678 阿明说，阿花来了";
   Engine engine = engine_with_model(
-      {{.found = {span(14, 17, Kind::Person, Source::Ner)},
-        .unsure = {span(14, 16, Kind::Person, Source::Ner), span(2, 13, Kind::Org, Source::Ner),
-                   span(19, 21, Kind::Person, Source::Ner)},
+      {{.found = {span(14, 16, Kind::Person, Source::Ner)},
+        .unsure = {span(14, 15, Kind::Person, Source::Ner), span(2, 13, Kind::Org, Source::Ner),
+                   span(18, 20, Kind::Person, Source::Ner)},
         .fail = false}});
   const std::vector<Span> spans = detect(engine, text);
   EXPECT_EQ(engine.ner->mode, 1u);
   EXPECT_FLOAT_EQ(engine.ner->threshold, 0.1f);
   EXPECT_TRUE(engine.ner->unsure.empty());
   EXPECT_THAT(spans, ElementsAre(span(2, 13, Kind::Phone, Source::Rule),
-                                 span(14, 17, Kind::Person, Source::Ner),
-                                 span(19, 21, Kind::Person, Source::Unsure)));
+                                 span(14, 16, Kind::Person, Source::Ner),
+                                 span(18, 20, Kind::Person, Source::Unsure)));
 }
 
 TEST(EngineTest, UncertainFindingsOfSwitchedOffKindsAreDropped) {

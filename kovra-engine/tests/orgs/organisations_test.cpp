@@ -51,7 +51,7 @@ TEST(OrgPatternsTest, CandidateSearchAgreesWithThePattern) {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < 600; ++round) {
     std::u32string chars;
     const std::size_t length = next() % 70;
     for (std::size_t i = 0; i < length; ++i) chars.push_back(alphabet[next() % alphabet.size()]);

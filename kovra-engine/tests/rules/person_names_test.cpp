@@ -47,6 +47,7 @@ TEST(PersonNames, FindsNamesByLabelRoleTailHonorificAndTitle) {
       // Forms of address end after the surname; the character the pattern needs is not kept.
       {"老张。", "[0,2)老张"},
       {"老张说明天来", "[0,2)老张"},
+      {"问老张", "[1,3)老张"},  // the end of the text also ends a form of address
       // Labelled name, and the same name's last two characters again as 小 + surname 明.
       {"联系人：王小明，电话", "[4,7)王小明 [5,7)小明"},
       {"原告张某明，男", "[2,5)张某明"},
