@@ -70,6 +70,35 @@ misses 'LSVAU2180N2183294' Vin
 finds '1M8GDM9AXKP042788' 0 17 Vin
 finds '张三，男，35岁，汉族' 5 8 Age
 finds '张三，男，35岁，汉族' 9 11 Ethnicity
+finds $'姓名\t手机\t身份证号\n张三\t13812345678\t1234\n' 11 13 Person
+finds $'姓名\t手机\t身份证号\n张三\t13812345678\t1234\n' 14 25 Phone
+misses $'姓名\t手机\t身份证号\n张三\t13812345678\t1234\n' IdNumber
+finds '情况不详。红星村三组' 5 10 Address
+lacks "no span from 3" '"start":3,' "$(rules '情况不详。红星村三组')"
+lacks "no span from 4" '"start":4,' "$(rules '情况不详。红星村三组')"
+finds '老张。' 0 2 Person
+finds '联系人：王小明，电话' 4 7 Person
+finds '联系人：王小明，电话' 5 7 Person
+for range in '6 8' '9 11' '12 14'; do
+  # shellcheck disable=SC2086
+  finds '　出　席　：张三、李四、王五（记录）' $range Person
+done
+finds '努尔·买买提' 0 6 Person
+misses '阿卜杜拉·买买提' Person
+finds '中行海淀支行营业部' 0 6 Org
+misses '外交行动' Org
+finds '南沙人民法院南沙人民法庭' 6 12 Org
+finds '籍贯：浙江省杭州市' 3 9 Region
+finds '我们使用「快拍」APP，快拍很好用' 5 7 Brand
+finds '我们使用「快拍」APP，快拍很好用' 12 14 Brand
+check "one address" '[{"start":3,"end":17,"kind":"Address","label":"地址","source":"Rule","text":"浦东新区张江镇碧波路690号"}]' \
+  "$(detect '地址是浦东新区张江镇碧波路690号')"
+contains "organisation list in a sentence" '"kind":"Org","label":"机构","source":"Rule","text":"中国工商银行"' \
+  "$(detect '我们在中国工商银行开了户')"
+contains "listed brand before a Chinese comma" '{"start":2,"end":6,"kind":"Org","label":"机构","source":"Dict","text":"Temu"}' \
+  "$(detect '我在Temu，买了东西')"
+contains "listed name in any case" '"kind":"Org","label":"机构","source":"Dict","text":"ibm"' "$(detect '他在ibm工作')"
+check "no listed name inside a word" '[]' "$(detect '这是Temukey产品')"
 
 mask() { printf '%s' "$2" | "$probe" mask --style "$1"; }
 check "same text, same placeholder" '电话[手机号1]，再拨[手机号1]，或[手机号2]' \

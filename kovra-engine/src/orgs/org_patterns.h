@@ -5,12 +5,9 @@
 // pattern) and share it read-only between threads.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "text/regex.h"
-#include "text/text_index.h"
 
 namespace kovra::orgs {
 
@@ -25,26 +22,13 @@ std::string org_suffix_alternation();
 // further groups of up to 12 name characters and a suffix (as many as possible).
 std::string org_pattern();
 
-// The candidate pattern as one regular expression. Its automaton grows with every distinct run of
-// characters it meets (24 and 12 counted repetitions of a large class), so on varied text it is
-// too slow to search with; `find_org_candidates` finds the same matches. Kept as the reference
-// the candidate search is tested against.
+// The candidate pattern as one regular expression. Searching with it is slow on varied text (the
+// automaton of its 24- and 12-fold repetitions of a large class outgrows the engine's cache), so
+// the detector finds the same matches with `find_org_candidates` (org_candidates.h); this is the
+// reference that search is tested against.
 const Regex& org_regex();
-
-// One match of `ORG_PATTERN`: the characters [start, end).
-struct OrgCandidate {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  friend bool operator==(const OrgCandidate&, const OrgCandidate&) = default;
-};
-
-// The successive non-overlapping leftmost-first matches of `ORG_PATTERN` in the text, left to
-// right, exactly as a search with `org_regex` would report them, in time linear in the text: one
-// scan for the runs of name characters (`ORG_NAME_CHAR`), then at each start the fewest name
-// characters (2 to 24) followed by a suffix (the first entry of `ORG_SUFFIXES` found there), then
-// as many further groups as possible, each of the most name characters (12 down to 0) followed
-// by a suffix.
-std::vector<OrgCandidate> find_org_candidates(const TextIndex& index);
+// Runs of name characters: `ORG_NAME_CHAR` repeated, a small automaton.
+const Regex& org_name_run_regex();
 // `BUILDING_NUMBER_PATTERN`: digits and a building, floor, room or unit word (8号, 3号楼, 12层).
 const Regex& building_number_regex();
 // `NUMBERING_PATTERN`: a bracketed list number at the start, such as （一） or (3).

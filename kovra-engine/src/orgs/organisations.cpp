@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/span_words.h"
+#include "orgs/org_candidates.h"
 #include "orgs/org_list.h"
 #include "orgs/org_patterns.h"
 #include "orgs/org_words.h"

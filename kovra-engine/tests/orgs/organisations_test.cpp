@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "orgs/org_patterns.h"
-#include "text/regex.h"
 #include "text/text_index.h"
 #include "text/utf8.h"
 
@@ -28,45 +26,6 @@ std::vector<std::string> pattern_findings(std::string_view text) {
 }
 
 using Texts = std::vector<std::string>;
-
-TEST(OrgPatternsTest, CandidatePatternCompilesToTheDocumentedForm) {
-  EXPECT_TRUE(orgs::org_name_char_class().starts_with(R"([\p{Han}A-Za-z0-9（）()·--[)"));
-  const std::string pattern = orgs::org_pattern();
-  EXPECT_TRUE(pattern.find("{2,24}?(?:股份有限公司|有限责任公司|有限公司|") != std::string::npos);
-  EXPECT_TRUE(pattern.ends_with("|部|局))*"));
-  EXPECT_FALSE(orgs::org_regex().uses_pcre2());
-  // The class difference removes the stop characters.
-  EXPECT_TRUE(Regex::builtin("^" + orgs::org_name_char_class() + "+$").find("华信（中国）A·1"));
-  EXPECT_FALSE(Regex::builtin(orgs::org_name_char_class()).find("的在，《》"));
-}
-
-// The candidate search reports exactly the matches of the candidate pattern, on random texts over
-// name characters, stop characters (本 and 卖 also occur inside suffixes) and suffixes.
-TEST(OrgPatternsTest, CandidateSearchAgreesWithThePattern) {
-  const std::u32string alphabet =
-      U"华信科技有限责任股份公司集团银行总分支医院局部店专卖资本证券中心和市国（）()·的本卖，。 "
-      U"aZ9４";
-  std::uint32_t state = 20261217;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
-  for (int round = 0; round < 600; ++round) {
-    std::u32string chars;
-    const std::size_t length = next() % 70;
-    for (std::size_t i = 0; i < length; ++i) chars.push_back(alphabet[next() % alphabet.size()]);
-    const std::string text = to_utf8(chars);
-    const TextIndex index = index_text(text);
-    std::vector<orgs::OrgCandidate> expected;
-    orgs::org_regex().for_each(
-        text,
-        [&](const RegexMatch& m) {
-          expected.push_back({index.char_at_byte(m.start), index.char_at_byte(m.end)});
-        },
-        false);
-    ASSERT_EQ(orgs::find_org_candidates(index), expected) << text;
-  }
-}
 
 TEST(OrgPatternsTest, FindsAndTrimsNames) {
   struct Case {

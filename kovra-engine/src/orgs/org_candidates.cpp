@@ -1,0 +1,115 @@
+#include "orgs/org_candidates.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "orgs/org_patterns.h"
+#include "orgs/org_words.h"
+
+namespace kovra::orgs {
+namespace {
+
+// The suffixes grouped by their first character, each group in list order, for the question
+// "which suffix, first in list order, starts here". Characters of the Basic Multilingual Plane
+// find their group through a dense table; others (no suffix begins with one) through a list.
+class SuffixTable {
+ public:
+  SuffixTable() {
+    group_of_bmp_.fill(kNoGroup);
+    for (std::u32string_view suffix : ORG_SUFFIXES) {
+      const char32_t first = suffix.front();
+      std::size_t group = group_of(first);
+      if (group == kNoGroup) {
+        group = groups_.size();
+        groups_.emplace_back();
+        if (first < group_of_bmp_.size()) {
+          group_of_bmp_[first] = static_cast<std::uint16_t>(group);
+        } else {
+          other_firsts_.emplace_back(first, group);
+        }
+      }
+      groups_[group].push_back(suffix);
+    }
+  }
+
+  // The length of the first suffix in list order that `chars` starts with; 0 when none does.
+  std::size_t first_at(std::u32string_view chars) const {
+    if (chars.empty()) return 0;
+    const std::size_t group = group_of(chars.front());
+    if (group == kNoGroup) return 0;
+    for (std::u32string_view suffix : groups_[group]) {
+      if (chars.starts_with(suffix)) return suffix.size();
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr std::uint16_t kNoGroup = 0xFFFF;
+
+  std::size_t group_of(char32_t c) const {
+    if (c < group_of_bmp_.size()) return group_of_bmp_[c];
+    for (const auto& [first, group] : other_firsts_) {
+      if (first == c) return group;
+    }
+    return kNoGroup;
+  }
+
+  std::array<std::uint16_t, 0x10000> group_of_bmp_;
+  std::vector<std::pair<char32_t, std::size_t>> other_firsts_;
+  std::vector<std::vector<std::u32string_view>> groups_;
+};
+
+}  // namespace
+
+std::vector<OrgCandidate> find_org_candidates(const TextIndex& index) {
+  static const SuffixTable suffixes;
+  const std::u32string_view chars(index.chars);
+  const std::size_t n = chars.size();
+  // run[i]: how many name characters start at i, capped at 24 (no step needs more).
+  std::vector<std::uint8_t> run(n + 1, 0);
+  org_name_run_regex().for_each(
+      index.text,
+      [&](const RegexMatch& m) {
+        const std::size_t a = index.char_at_byte(m.start);
+        const std::size_t b = index.char_at_byte(m.end);
+        for (std::size_t i = a; i < b; ++i) {
+          run[i] = static_cast<std::uint8_t>(std::min<std::size_t>(b - i, 24));
+        }
+      },
+      false);
+  // suffix[i]: the length of the first suffix in list order that starts at i (0 for none);
+  // next_suffix[i]: the first position at or after i where a suffix starts (n when none).
+  std::vector<std::uint8_t> suffix(n + 1, 0);
+  std::vector<std::size_t> next_suffix(n + 1, n);
+  for (std::size_t i = n; i-- > 0;) {
+    suffix[i] = static_cast<std::uint8_t>(suffixes.first_at(chars.substr(i)));
+    next_suffix[i] = suffix[i] != 0 ? i : next_suffix[i + 1];
+  }
+
+  std::vector<OrgCandidate> out;
+  for (std::size_t q = 0; q + 2 < n; ++q) {
+    // The fewest name characters (2 to 24, all of them name characters) followed by a suffix.
+    const std::size_t first = next_suffix[q + 2];
+    if (first >= n || first > q + run[q]) continue;
+    std::size_t end = first + suffix[first];
+    // Further groups: the most name characters (12 down to 0) followed by a suffix.
+    for (bool more = true; more;) {
+      more = false;
+      for (std::size_t d = std::min<std::size_t>(run[end], 12) + 1; d-- > 0;) {
+        if (suffix[end + d] != 0) {
+          end += d + suffix[end + d];
+          more = true;
+          break;
+        }
+      }
+    }
+    out.push_back(OrgCandidate{q, end});
+    q = end - 1;  // the loop's increment resumes the search at the end of the match
+  }
+  return out;
+}
+
+}  // namespace kovra::orgs
