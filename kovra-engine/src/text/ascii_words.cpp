@@ -1,0 +1,16 @@
+#include "text/ascii_words.h"
+
+#include <algorithm>
+
+#include "text/unicode.h"
+
+namespace kovra {
+
+std::string leading_ascii_letters(std::string_view text) {
+  const auto end = std::find_if_not(text.begin(), text.end(), [](char c) {
+    return is_ascii_letter(static_cast<unsigned char>(c));
+  });
+  return std::string(text.begin(), end);
+}
+
+}  // namespace kovra
