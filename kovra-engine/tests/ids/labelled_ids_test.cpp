@@ -6,43 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pass_cases.h"
 #include "text/text_index.h"
 
 namespace kovra {
 namespace {
 
-std::vector<Span> labelled_ids(std::string_view text) {
-  const TextIndex index = index_text(text);
-  std::vector<Span> spans;
-  detect_labelled_ids(index, spans);
-  return spans;
-}
+using testing_support::rule;
+using Case = testing_support::PassCase;
 
-Span rule(std::uint64_t start, std::uint64_t end, Kind kind) {
-  return Span{start, end, kind, Source::Rule};
-}
-
-std::string describe(const std::vector<Span>& spans) {
-  std::string out;
-  for (const Span& s : spans) {
-    out += "[" + std::to_string(s.start) + "," + std::to_string(s.end) + ") " +
-           std::string(kind_name(s.kind)) + "; ";
-  }
-  return out;
-}
-
-struct Case {
-  std::string_view text;
-  std::vector<Span> expected;
-};
-
-// Every span the whole detector appends for each text, in order.
+// Every span the pass appends for each text, in order.
 void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::vector<Span> got = labelled_ids(c.text);
-    EXPECT_EQ(got, c.expected) << c.text << "\n  got: " << describe(got)
-                               << "\n  expected: " << describe(c.expected);
-  }
+  testing_support::expect_pass_cases(detect_labelled_ids, cases);
 }
 
 TEST(LabelledIdsTest, EmptyAndPlainTextYieldNothing) {
@@ -222,7 +197,7 @@ TEST(LabelledIdsTest, LongRepetitiveInputStaysBounded) {
   for (int i = 0; i < 20000; ++i) text += "1岁";
   for (int i = 0; i < 20000; ++i) text += "A1";
   for (int i = 0; i < 5000; ++i) text += "患有";
-  const std::vector<Span> spans = labelled_ids(text);
+  const std::vector<Span> spans = testing_support::run_pass(detect_labelled_ids, text);
   EXPECT_FALSE(spans.empty());
   const TextIndex index = index_text(text);
   for (const Span& s : spans) EXPECT_LE(s.end, index.size());

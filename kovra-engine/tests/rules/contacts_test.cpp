@@ -11,6 +11,7 @@
 #include "rules/landline_tails.h"
 #include "rules/masked_ids.h"
 #include "rules/number_lists.h"
+#include "support/pass_cases.h"
 #include "text/text_index.h"
 
 namespace kovra {
@@ -18,32 +19,13 @@ namespace {
 
 using Pass = void (*)(const TextIndex&, std::vector<Span>&);
 
-Span rule(std::uint64_t start, std::uint64_t end, Kind kind) {
-  return Span{start, end, kind, Source::Rule};
-}
-
-std::string describe(const std::vector<Span>& spans) {
-  std::string out;
-  for (const Span& s : spans) {
-    out += "[" + std::to_string(s.start) + "," + std::to_string(s.end) + ") " +
-           std::string(kind_name(s.kind)) + "; ";
-  }
-  return out;
-}
-
-struct Case {
-  std::string_view text;
-  std::vector<Span> expected;
-};
+using testing_support::describe;
+using testing_support::Pass;
+using testing_support::rule;
+using Case = testing_support::PassCase;
 
 void expect_cases(Pass pass, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const TextIndex index = index_text(c.text);
-    std::vector<Span> got;
-    pass(index, got);
-    EXPECT_EQ(got, c.expected) << c.text << "\n  got: " << describe(got)
-                               << "\n  expected: " << describe(c.expected);
-  }
+  testing_support::expect_pass_cases(pass, cases);
 }
 
 TEST(ContactsTest, BracketedLandlinesAndEmails) {

@@ -6,42 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pass_cases.h"
 #include "text/text_index.h"
 
 namespace kovra {
 namespace {
 
-std::vector<Span> digit_runs(std::string_view text) {
-  const TextIndex index = index_text(text);
-  std::vector<Span> spans;
-  detect_digit_runs(index, spans);
-  return spans;
-}
+using testing_support::rule;
+using Case = testing_support::PassCase;
 
-Span rule(std::uint64_t start, std::uint64_t end, Kind kind) {
-  return Span{start, end, kind, Source::Rule};
-}
-
-std::string describe(const std::vector<Span>& spans) {
-  std::string out;
-  for (const Span& s : spans) {
-    out += "[" + std::to_string(s.start) + "," + std::to_string(s.end) + ") " +
-           std::string(kind_name(s.kind)) + "; ";
-  }
-  return out;
-}
-
-struct Case {
-  std::string_view text;
-  std::vector<Span> expected;
-};
-
+// Every span the pass appends for each text, in order.
 void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::vector<Span> got = digit_runs(c.text);
-    EXPECT_EQ(got, c.expected) << c.text << "\n  got: " << describe(got)
-                               << "\n  expected: " << describe(c.expected);
-  }
+  testing_support::expect_pass_cases(detect_digit_runs, cases);
 }
 
 TEST(DigitRunsTest, MobileNumbers) {

@@ -6,43 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pass_cases.h"
 #include "text/text_index.h"
 
 namespace kovra {
 namespace {
 
-std::vector<Span> second_pass(std::string_view text) {
-  const TextIndex index = index_text(text);
-  std::vector<Span> spans;
-  detect_rules_second_pass(index, spans);
-  return spans;
-}
+using testing_support::rule;
+using Case = testing_support::PassCase;
 
-Span rule(std::uint64_t start, std::uint64_t end, Kind kind) {
-  return Span{start, end, kind, Source::Rule};
-}
-
-std::string describe(const std::vector<Span>& spans) {
-  std::string out;
-  for (const Span& s : spans) {
-    out += "[" + std::to_string(s.start) + "," + std::to_string(s.end) + ") " +
-           std::string(kind_name(s.kind)) + "; ";
-  }
-  return out;
-}
-
-// Every case lists all the spans the whole pass appends for its text, in order.
-struct Case {
-  std::string text;
-  std::vector<Span> expected;
-};
-
+// Every span the pass appends for each text, in order.
 void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::vector<Span> got = second_pass(c.text);
-    EXPECT_EQ(got, c.expected) << c.text << "\n  got: " << describe(got)
-                               << "\n  expected: " << describe(c.expected);
-  }
+  testing_support::expect_pass_cases(detect_rules_second_pass, cases);
 }
 
 std::string repeat(std::string_view piece, int n) {
@@ -164,7 +139,7 @@ TEST(SecondPassTest, AppendsToTheListItIsGiven) {
   detect_rules_second_pass(index, spans);
   EXPECT_EQ(spans, (std::vector<Span>{rule(0, 3, Kind::Person), rule(5, 9, Kind::IdNumber)}));
 
-  EXPECT_TRUE(second_pass("").empty());
+  EXPECT_TRUE(testing_support::run_pass(detect_rules_second_pass, "").empty());
 }
 
 }  // namespace

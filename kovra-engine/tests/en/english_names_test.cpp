@@ -1,0 +1,104 @@
+#include "en/english_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "english_test_util.h"
+#include "text/text_index.h"
+
+namespace kovra {
+namespace {
+
+using english_test::describe;
+using english_test::Expected;
+using english_test::locate_all;
+
+struct Case {
+  std::string_view text;
+  std::vector<Expected> expected;
+};
+
+// Every expected span is a Person; a name found by two passes is listed twice.
+void expect_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const TextIndex index = index_text(c.text);
+    std::vector<Span> got;
+    detect_english_names(index, got);
+    const std::vector<Span> want = locate_all(c.text, c.expected);
+    EXPECT_EQ(got, want) << c.text << "\n  got:      " << describe(index, got)
+                         << "\n  expected: " << describe(index, want);
+  }
+}
+
+constexpr Kind P = Kind::Person;
+
+TEST(EnglishNamesTest, NamesAfterTitlesAndEnglishLabels) {
+  expect_cases({
+      // The title pass and the given-name pass both find John Smith.
+      {"Mr. John Smith", {{"John Smith", P}, {"John Smith", P}}},
+      {"Dr Wang", {{"Wang", P}}},
+      {"Prof. A. B. Lee", {}},
+      {"Mrs Jane K. Doe", {{"Jane K. Doe", P}}},
+      {"Attn: Mary Jane Watson", {{"Mary Jane Watson", P}}},
+      {"Dear Customer Service", {}},
+      {"Name: Li", {}},
+  });
+}
+
+TEST(EnglishNamesTest, NamesAroundChineseLabelsAndTitles) {
+  expect_cases({
+      {"联系人：David Chen", {{"David Chen", P}, {"David Chen", P}}},
+      {"Peter Wong先生", {{"Peter Wong", P}, {"Peter Wong", P}}},
+      // "Tom Lee" alone fails the given-name pass: a letter follows it.
+      {"负责人 Tom Lee Jones", {{"Tom Lee Jones", P}}},
+      {"客户：The Best Team", {}},
+  });
+}
+
+TEST(EnglishNamesTest, GivenNamesAloneOrWithSurname) {
+  expect_cases({
+      {"请联系Michael处理", {{"Michael", P}}},
+      {"由Michael Jordan负责", {{"Michael Jordan", P}}},
+      {"在Michael Street附近", {}},
+      {"Dear Michael", {}},
+      {"Smith, John", {}},
+      {"邮箱 michael.John@x", {}},
+      {"Johnson先生", {}},
+  });
+}
+
+TEST(EnglishNamesTest, BarePairsReadAsRomanisedNames) {
+  expect_cases({
+      {"Zhang Xiaoming", {{"Zhang Xiaoming", P}}},
+      {"Xiaoming Zhang", {{"Xiaoming Zhang", P}}},
+      {"Zhang Wei", {{"Zhang Wei", P}}},
+      {"Wang Bo", {}},
+      {"Wang Xiaoming Road", {}},
+      {"Wang Xiaoming, Roadster", {{"Wang Xiaoming", P}}},
+      {"Hong Kong", {}},
+  });
+}
+
+TEST(EnglishNamesTest, HanCharactersAreWordCharactersForBoundaries) {
+  expect_cases({
+      {"致Mr. Smith", {}},
+      {"由Zhang Xiaoming", {}},
+      {"致 Mr. Smith", {{"Smith", P}}},
+  });
+}
+
+TEST(EnglishNamesTest, PinyinWordsAreOneOrTwoSyllables) {
+  struct PinyinCase {
+    std::string_view word;
+    bool expected;
+  };
+  const PinyinCase cases[] = {{"Xiaoming", true},     {"zhang", true},   {"An", true},
+                              {"Smith", false},       {"Jordan", false}, {"", false},
+                              {"Xiaomingming", false}};
+  for (const PinyinCase& c : cases) EXPECT_EQ(is_pinyin_word(c.word), c.expected) << c.word;
+}
+
+}  // namespace
+}  // namespace kovra
