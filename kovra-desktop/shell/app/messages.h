@@ -1,0 +1,28 @@
+// The user-visible texts of the application shell (state, settings, log, error reports, models,
+// hotkeys, updates, documents, batches), spelled exactly as the system shows or writes them.
+// Tests compare against these constants.
+#pragma once
+
+#include <string_view>
+
+namespace kovra::messages {
+
+// Log and error reports.
+inline constexpr std::string_view kNoLogFile = "没有日志文件";
+inline constexpr std::string_view kOpenLogFolder = "打开日志文件夹";
+inline constexpr std::string_view kCrashPrefix = "程序出错 ";
+inline constexpr std::string_view kScrubbedFile = "[文件].";
+inline constexpr std::string_view kScrubbedEmail = "[邮箱]";
+
+// Reports to the maker's service: failures shown to the user, and the log lines of sent reports.
+inline constexpr std::string_view kServiceUnreachable = "连不上拓岚护卷服务器，请检查网络后重试";
+inline constexpr std::string_view kServiceReplyUnreadable = "服务器返回的内容看不懂，请稍后再试";
+inline constexpr std::string_view kServiceBusy = "服务器忙，请稍后再试";
+inline constexpr std::string_view kReportSentPrefix = "已发送";
+inline constexpr std::string_view kReportSentFeedback = "反馈";
+inline constexpr std::string_view kReportSentError = "错误报告";
+inline constexpr std::string_view kAutoReportsSentPrefix = "已自动发送错误报告 ";
+inline constexpr std::string_view kAutoReportsSentSuffix = " 类（不含你的文字和文件，可在「关于」里关闭）";
+inline constexpr std::string_view kDesktopClientLabel = "电脑版";
+
+}  // namespace kovra::messages
