@@ -1,0 +1,157 @@
+// The wire forms: how values cross the command boundary as JSON, and the rules every record on
+// that boundary and in the settings, scheme and mapping-table files is read by.
+//
+// Reading works on a value that was parsed beforehand (a command's argument object, or a file's
+// text parsed with `parse_json`):
+//   - a record is a JSON object whose members are taken in ascending byte order of their keys;
+//     unknown keys are skipped with their values; the first member whose value is refused decides
+//     the error; only when every present member was accepted is the first missing required field
+//     (in the record's field order) reported; a field whose key was repeated in the text fails when
+//     the document is known (a value parsed elsewhere keeps the last of repeated keys); a file's
+//     text is read from its parsed value too, so there as well the members are taken in byte
+//     order of their keys, not in the order of the text;
+//   - or a JSON array of its values in field order: elements are read in order, the first refused
+//     one decides; an array that ends before a required field fails with an invalid length, one
+//     with more elements than fields fails as well; trailing defaulted fields may be left out;
+//   - an enumeration (`Kind`, `Source`, `Style`) is a string holding a variant name exactly, or
+//     an object with that name as its only key and null as its value.
+// The error texts follow one fixed pattern the page shows unchanged, for example
+//   invalid type: string "1", expected usize
+//   invalid value: integer `-1`, expected usize
+//   unknown variant `person`, expected one of `Person`, `Phone`, …
+//   invalid length 3, expected struct Span with 4 elements
+//   missing field `start`
+// Every failure is an `Error` of kind `Format` carrying such a text as its message; the caller
+// puts the argument key and command name in front of it.
+//
+// Writing: records are built as `OrderedJson` with their keys in the order of their tables and
+// written with `write_compact` (answers, events) or `write_indented` (settings and scheme files).
+//
+// Stateless; safe to use from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/error.h"
+#include "base/json_record.h"
+#include "text/kind.h"
+
+namespace kovra {
+
+// Where a value being read sits: the parsed document it came from (null for a value parsed
+// elsewhere, such as a command argument) and its JSON pointer in that document. Only used to find
+// keys repeated in the text.
+struct JsonPlace {
+  const JsonDocument* doc = nullptr;
+  std::string pointer;
+
+  JsonPlace member(std::string_view key) const { return {doc, member_pointer(pointer, key)}; }
+  JsonPlace element(std::size_t index) const { return {doc, element_pointer(pointer, index)}; }
+};
+
+// How the reader names a value it refuses: "null", "boolean `true`", "integer `5`",
+// "floating point `1.0`", "string \"x\"", "sequence", "map".
+std::string unexpected_text(const Json& value);
+
+// "invalid type: <unexpected_text(value)>, expected <expected>" as a `Format` error.
+Error invalid_type_error(const Json& value, std::string_view expected);
+
+// A 64-bit float as the reader quotes it: the shortest decimal form that reads back as the same
+// value, with ".0" added to a whole number ("1.0", "0.5", "1e20", "1.8446744073709552e19").
+std::string float_text(double value);
+
+// One field of a record for `read_record`: its key, whether the record is invalid without it, and
+// the reader that stores the field's value (the caller set the record's defaults beforehand).
+struct RecordFieldReader {
+  std::string_view name;
+  bool required = true;
+  std::function<Result<void>(const Json& value, const JsonPlace& place)> read;
+};
+
+// A field whose reader `read` (taking the value, or the value and its place) answers a `Result<T>`
+// that is stored into `target` when accepted.
+template <class T, class Read>
+RecordFieldReader field_into(std::string_view name, bool required, T& target, Read read) {
+  return {name, required,
+          [&target, read](const Json& value, const JsonPlace& place) -> Result<void> {
+            auto result = [&] {
+              if constexpr (std::is_invocable_v<Read, const Json&, const JsonPlace&>) {
+                return read(value, place);
+              } else {
+                return read(value);
+              }
+            }();
+            if (!result) return std::unexpected(std::move(result.error()));
+            target = std::move(*result);
+            return {};
+          }};
+}
+
+// Reads the record `record` (named "struct <record>" in errors) from an object or an array by the
+// rules above, calling each present field's reader.
+Result<void> read_record(const Json& value, const JsonPlace& place, std::string_view record,
+                         std::span<const RecordFieldReader> fields);
+
+// Reads a list: the value must be an array ("expected a sequence"); elements are read in order by
+// `read`, and the first refused one ends the reading with its error.
+template <class T, class Read>
+Result<std::vector<T>> read_list(const Json& value, const JsonPlace& place, Read read) {
+  if (!value.is_array()) return std::unexpected(invalid_type_error(value, "a sequence"));
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    Result<T> element = read(value[i], place.element(i));
+    if (!element) return std::unexpected(std::move(element.error()));
+    out.push_back(std::move(*element));
+  }
+  return out;
+}
+
+// A JSON string's text ("expected a string").
+Result<std::string> text_from_json(const Json& value);
+// A JSON boolean ("expected a boolean").
+Result<bool> bool_from_json(const Json& value);
+// A text position or count: a non-negative integer of at most 64 bits. A negative integer is an
+// invalid value, a number with a fraction or exponent (1.0 included) and every other type an
+// invalid type; each expects "usize".
+Result<std::uint64_t> position_from_json(const Json& value);
+
+// The enumerations by variant name. An unknown name fails with "unknown variant `x`, expected one
+// of `A`, `B`, …" listing every name in table order; an object without exactly one member fails
+// with "invalid value: map, expected map with a single key"; a member value other than null with
+// "invalid type: …, expected unit"; any other type with "invalid type: …, expected string or map".
+Result<Kind> kind_from_json(const Json& value);
+Result<Source> source_from_json(const Json& value);
+Result<Style> style_from_json(const Json& value);
+
+// A `Span`: an object with `start`, `end`, `kind`, `source` (all required, other members ignored)
+// or an array of exactly those four values. `start` and `end` are not compared with each other or
+// with any text.
+Result<Span> span_from_json(const Json& value);
+
+// A list of spans, of kinds, of texts: a JSON array read element by element; the first refused
+// element fails the whole list. An empty array is an empty list.
+Result<std::vector<Span>> spans_from_json(const Json& value);
+Result<std::vector<Kind>> kinds_from_json(const Json& value, const JsonPlace& place = {});
+Result<std::vector<std::string>> texts_from_json(const Json& value);
+
+// A 32-bit float as a JSON number that is written in the float's shortest form (595 as 595.0,
+// 0.1f as 0.1); a value that is not finite is null.
+OrderedJson float32_json(float value);
+
+// The element of the answer of `detect` for an engine span of `text`: {"start", "end", "kind",
+// "label", "source", "text"} in this order, `text` being the characters [start, end) of `text`.
+// The span must lie inside the text (the engine only answers such spans).
+OrderedJson detected_span_json(const Span& span, std::string_view text);
+
+// The answer of `detect`: one `detected_span_json` per span, in the given order.
+OrderedJson detected_spans_json(std::span<const Span> spans, std::string_view text);
+
+}  // namespace kovra

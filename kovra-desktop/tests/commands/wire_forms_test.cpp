@@ -1,0 +1,224 @@
+#include "commands/wire_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kovra {
+namespace {
+
+constexpr const char* kAllKindNames =
+    "`Person`, `Phone`, `Landline`, `IdNumber`, `BankCard`, `Email`, `Address`, `LicensePlate`, "
+    "`Passport`, `Org`, `CreditCode`, `Ip`, `WeChat`, `QQ`, `CaseNo`, `OtherId`, `Url`, `Money`, "
+    "`Date`, `Number`, `DocNo`, `TaxId`, `Invoice`, `Policy`, `MedicalNo`, `SocialCard`, `Vin`, "
+    "`EngineNo`, `PropertyCert`, `Permit`, `Postcode`, `Age`, `Ethnicity`, `Health`, `Region`, "
+    "`Brand`, `Domain`, `LawyerLicense`, `BizRegNo`, `Position`, `Project`, `Product`, "
+    "`Account`, `Custom`";
+
+// The error text of a failed result, or "ok".
+template <class T>
+std::string error_of(const Result<T>& result) {
+  return result ? "ok" : result.error().message;
+}
+
+TEST(WireFormsTest, SpansReadFromObjectsAndArraysWithTheReadersErrors) {
+  struct Case {
+    const char* json;
+    const char* error;  // "ok" when the span below is expected
+    Span span{};
+  };
+  const std::string unknown_kind =
+      std::string("unknown variant `person`, expected one of ") + kAllKindNames;
+  const Case cases[] = {
+      {R"({"start":3,"end":5,"kind":"Org","source":"Rule"})",
+       "ok",
+       {3, 5, Kind::Org, Source::Rule}},
+      {R"([3,5,"Org","Rule"])", "ok", {3, 5, Kind::Org, Source::Rule}},
+      // The page sends detect's elements back: label and text are ignored.
+      {R"({"start":0,"end":2,"kind":"Person","label":"人名","source":"Ner","text":"张三"})",
+       "ok",
+       {0, 2, Kind::Person, Source::Ner}},
+      {R"({"start":9,"end":2,"kind":{"Custom":null},"source":{"Unsure":null}})",
+       "ok",
+       {9, 2, Kind::Custom, Source::Unsure}},
+      {R"({"start":18446744073709551615,"end":0,"kind":"Age","source":"User"})",
+       "ok",
+       {18446744073709551615ull, 0, Kind::Age, Source::User}},
+      {R"([3,5,"Org"])", "invalid length 3, expected struct Span with 4 elements"},
+      {R"([3,5,"Org","Rule",1])", "invalid length 5, expected fewer elements in array"},
+      {R"([3,"x"])", R"(invalid type: string "x", expected usize)"},
+      {R"({"start":1.0,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid type: floating point `1.0`, expected usize"},
+      {R"({"start":1e2,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid type: floating point `100.0`, expected usize"},
+      {R"({"start":18446744073709551616,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid type: floating point `1.8446744073709552e19`, expected usize"},
+      {R"({"start":-1,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid value: integer `-1`, expected usize"},
+      {R"({"start":"1","end":2,"kind":"Org","source":"Rule"})",
+       R"(invalid type: string "1", expected usize)"},
+      {R"({"start":null,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid type: null, expected usize"},
+      {R"({"start":true,"end":2,"kind":"Org","source":"Rule"})",
+       "invalid type: boolean `true`, expected usize"},
+      {R"({"start":0,"end":2,"kind":"person","source":"Rule"})", unknown_kind.c_str()},
+      {R"({"start":0,"end":2,"kind":"Org","source":"rule"})",
+       "unknown variant `rule`, expected one of `Rule`, `Dict`, `Ner`, `User`, `Unsure`"},
+      {R"({"start":0,"end":2,"kind":{"Person":1},"source":"Rule"})",
+       "invalid type: integer `1`, expected unit"},
+      {R"({"start":0,"end":2,"kind":{},"source":"Rule"})",
+       "invalid value: map, expected map with a single key"},
+      {R"({"start":0,"end":2,"kind":{"Person":null,"Org":null},"source":"Rule"})",
+       "invalid value: map, expected map with a single key"},
+      {R"({"start":0,"end":2,"kind":7,"source":"Rule"})",
+       "invalid type: integer `7`, expected string or map"},
+      {R"({"start":0,"end":2,"kind":["Org"],"source":"Rule"})",
+       "invalid type: sequence, expected string or map"},
+      // Missing members are reported in field order, only after every present one was read.
+      {R"({"start":1,"source":"Rule"})", "missing field `end`"},
+      {R"({"end":"x","kind":"Org","source":"Rule"})",
+       R"(invalid type: string "x", expected usize)"},
+      // Members are taken in byte order of their keys: kind before source before start.
+      {R"({"start":-1,"source":"badsource","kind":"badkind","end":1})",
+       "unknown variant `badkind`, expected one of "},
+      {R"("abc")", R"(invalid type: string "abc", expected struct Span)"},
+      {R"(12)", "invalid type: integer `12`, expected struct Span"},
+  };
+  for (const Case& c : cases) {
+    const Result<Span> span = span_from_json(Json::parse(c.json));
+    const std::string error = error_of(span);
+    if (std::string(c.error).ends_with("one of ")) {
+      EXPECT_TRUE(error.starts_with(c.error)) << c.json << " → " << error;
+      continue;
+    }
+    EXPECT_EQ(error, c.error) << c.json;
+    if (span) {
+      EXPECT_EQ(*span, c.span) << c.json;
+    }
+  }
+}
+
+TEST(WireFormsTest, ListsFailOnTheFirstBadElement) {
+  struct Case {
+    const char* json;
+    const char* error;
+    std::size_t size;
+  };
+  const Case span_cases[] = {
+      {"[]", "ok", 0},
+      {R"([[0,1,"Org","Rule"],{"start":2,"end":3,"kind":"QQ","source":"Dict"}])", "ok", 2},
+      {R"([[0,1,"Org","Rule"],[0,1,"Org"],"x"])",
+       "invalid length 3, expected struct Span with 4 elements", 0},
+      {R"({"start":0})", "invalid type: map, expected a sequence", 0},
+      {"null", "invalid type: null, expected a sequence", 0},
+  };
+  for (const Case& c : span_cases) {
+    const auto spans = spans_from_json(Json::parse(c.json));
+    EXPECT_EQ(error_of(spans), c.error) << c.json;
+    if (spans) {
+      EXPECT_EQ(spans->size(), c.size) << c.json;
+    }
+  }
+  const Case text_cases[] = {
+      {R"(["a","\\d+",""])", "ok", 3},
+      {R"(["a",1])", "invalid type: integer `1`, expected a string", 0},
+      {R"(["a",null])", "invalid type: null, expected a string", 0},
+      {R"("a")", R"(invalid type: string "a", expected a sequence)", 0},
+  };
+  for (const Case& c : text_cases) {
+    const auto texts = texts_from_json(Json::parse(c.json));
+    EXPECT_EQ(error_of(texts), c.error) << c.json;
+    if (texts) {
+      EXPECT_EQ(texts->size(), c.size) << c.json;
+    }
+  }
+  const Case kind_cases[] = {
+      {R"(["Region",{"Person":null}])", "ok", 2},
+      {R"(["Region","region"])", "unknown variant `region`, expected one of ", 0},
+  };
+  for (const Case& c : kind_cases) {
+    const auto kinds = kinds_from_json(Json::parse(c.json));
+    EXPECT_TRUE(error_of(kinds).starts_with(c.error)) << c.json;
+    if (kinds) {
+      EXPECT_EQ(kinds->size(), c.size) << c.json;
+    }
+  }
+}
+
+TEST(WireFormsTest, StylesReadByVariantName) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("Stars")", "ok"},
+      {R"({"Stars":null})", "ok"},
+      {R"("stars")", "unknown variant `stars`, expected one of `Placeholder`, `Partial`, `Stars`"},
+      {R"(2)", "invalid type: integer `2`, expected string or map"},
+  };
+  for (const Case& c : cases) {
+    const Result<Style> style = style_from_json(Json::parse(c.json));
+    EXPECT_EQ(error_of(style), c.error) << c.json;
+    if (style) {
+      EXPECT_EQ(*style, Style::Stars) << c.json;
+    }
+  }
+}
+
+TEST(WireFormsTest, RefusedValuesAreQuotedAsTheReaderQuotesThem) {
+  struct Case {
+    Json value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Json(nullptr), "null"},
+      {Json(false), "boolean `false`"},
+      {Json(std::uint64_t{7}), "integer `7`"},
+      {Json(std::int64_t{-3}), "integer `-3`"},
+      {Json(0.5), "floating point `0.5`"},
+      {Json(-2.5), "floating point `-2.5`"},
+      {Json(1e15), "floating point `1000000000000000.0`"},
+      {Json(1e16), "floating point `1e16`"},
+      {Json(0.001), "floating point `0.001`"},
+      {Json(1e-7), "floating point `1e-7`"},
+      {Json(1.25e-7), "floating point `1.25e-7`"},
+      {Json("a\"b\\c\nd\te\x01"), R"(string "a\"b\\c\nd\te\u{1}")"},
+      {Json("人名"), R"(string "人名")"},
+      {Json::array(), "sequence"},
+      {Json::object(), "map"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unexpected_text(c.value), c.text) << c.value.dump();
+}
+
+TEST(WireFormsTest, DetectedSpansCountCodePointsAndKeepTheirKeyOrder) {
+  // An emoji outside the Basic Multilingual Plane is one position.
+  const std::string text = "😀张三说\t\x01";
+  const std::vector<Span> spans = {{1, 3, Kind::Person, Source::Rule},
+                                   {3, 6, Kind::Custom, Source::User}};
+  EXPECT_EQ(
+      write_compact(detected_spans_json(spans, text)),
+      R"([{"start":1,"end":3,"kind":"Person","label":"人名","source":"Rule","text":"张三"},)"
+      R"({"start":3,"end":6,"kind":"Custom","label":"自定义","source":"User","text":"说\t\u0001"}])");
+  EXPECT_EQ(write_compact(detected_spans_json({}, text)), "[]");
+  EXPECT_EQ(write_compact(detected_span_json({0, 0, Kind::Ip, Source::Unsure}, "")),
+            R"({"start":0,"end":0,"kind":"Ip","label":"IP","source":"Unsure","text":""})");
+}
+
+TEST(WireFormsTest, Float32ValuesAreWrittenInTheirShortestForm) {
+  struct Case {
+    float value;
+    const char* json;
+  };
+  const Case cases[] = {
+      {595.0f, "595.0"},           {841.89f, "841.89"}, {0.1f, "0.1"},
+      {0.33333334f, "0.33333334"}, {1e-7f, "1e-07"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(write_compact(float32_json(c.value)), c.json) << c.json;
+  EXPECT_EQ(write_compact(float32_json(std::numeric_limits<float>::infinity())), "null");
+  EXPECT_EQ(write_compact(float32_json(std::numeric_limits<float>::quiet_NaN())), "null");
+}
+
+}  // namespace
+}  // namespace kovra
