@@ -1,5 +1,6 @@
 #include "app/error_queue.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "app/messages.h"
 #include "base/files.h"
 #include "base/json_record.h"
+#include "base/wire_forms.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -106,30 +108,28 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   return sum;
 }
 
-// One record of the file, as an object with its four members or an array of its four values.
-std::optional<QueuedError> read_record(const Json& value, const JsonDocument& doc,
-                                       const std::string& pointer) {
-  static constexpr FieldSpec kFields[] = {{"fingerprint"}, {"kind"}, {"message"}, {"count"}};
-  Result<RecordFields> fields = RecordFields::locate(value, "QueuedError", kFields, &doc, pointer);
-  if (!fields) return std::nullopt;
-  QueuedError record;
-  Result<std::string> fingerprint = read_string(*fields->get(0));
-  Result<std::string> kind = read_string(*fields->get(1));
-  Result<std::string> message = read_string(*fields->get(2));
-  if (!fingerprint || !kind || !message) return std::nullopt;
-  const Json& count = *fields->get(3);
-  if (count.is_number_integer() && !count.is_number_unsigned()) {
-    record.count = count.get<std::int64_t>();
-  } else if (count.is_number_unsigned() &&
-             count.get<std::uint64_t>() <=
-                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    record.count = static_cast<std::int64_t>(count.get<std::uint64_t>());
-  } else {
-    return std::nullopt;
+// A queued report's count: a signed 64-bit integer.
+Result<std::int64_t> count_from_json(const Json& value) {
+  if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() <=
+          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return static_cast<std::int64_t>(value.get<std::uint64_t>());
   }
-  record.fingerprint = std::move(*fingerprint);
-  record.kind = std::move(*kind);
-  record.message = std::move(*message);
+  return fail(invalid_type_error(value, "i64"));
+}
+
+// One record of the file, as an object with its four members or an array of its four values.
+std::optional<QueuedError> queued_error_from_json(const Json& value, const JsonDocument& doc,
+                                                  const std::string& pointer) {
+  QueuedError record;
+  const std::array<RecordFieldReader, 4> fields{{
+      field_into("fingerprint", true, record.fingerprint, text_from_json),
+      field_into("kind", true, record.kind, text_from_json),
+      field_into("message", true, record.message, text_from_json),
+      field_into("count", true, record.count, count_from_json),
+  }};
+  if (!read_record(value, JsonPlace{&doc, pointer}, "QueuedError", fields)) return std::nullopt;
   return record;
 }
 
@@ -159,7 +159,8 @@ std::map<std::string, QueuedError> load_error_queue(const fs::path& file) {
   if (!doc || !doc->value.is_object()) return {};
   std::map<std::string, QueuedError> records;
   for (const auto& [key, value] : doc->value.items()) {
-    std::optional<QueuedError> record = read_record(value, *doc, member_pointer("", key));
+    std::optional<QueuedError> record =
+        queued_error_from_json(value, *doc, member_pointer("", key));
     if (!record) return {};
     records.insert_or_assign(key, std::move(*record));
   }

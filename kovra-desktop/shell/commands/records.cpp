@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/wire_forms.h"
+#include "base/wire_forms.h"
 
 namespace kovra {
 namespace {

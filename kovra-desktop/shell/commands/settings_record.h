@@ -13,13 +13,13 @@
 //     …
 //     "auto_report": true
 //   }
-// Reading follows the record rules of wire_forms.h (object or array form; `auto_update` required,
-// the other nine fields defaulted; unknown keys dropped; in a file a known key given twice, a
-// value of the wrong type, an unknown name, trailing text or a byte-order mark make the whole text
-// invalid). Loading never fails: an unusable file yields the default record. Every load runs the
-// one-time kind migration (`adopt_new_kinds`, engine/schemes.h) and writes its result back when it
-// changed something, unless the file was there but unusable; such a file is left alone until the
-// user saves, and the save first keeps it beside the new one as a backup
+// Reading follows the record rules of base/wire_forms.h (object or array form; `auto_update`
+// required, the other nine fields defaulted; unknown keys dropped; in a file a known key given
+// twice, a value of the wrong type, an unknown name, trailing text or a byte-order mark make the
+// whole text invalid). Loading never fails: an unusable file yields the default record. Every load
+// runs the one-time kind migration (`adopt_new_kinds`, engine/schemes.h) and writes its result back
+// when it changed something, unless the file was there but unusable; such a file is left alone
+// until the user saves, and the save first keeps it beside the new one as a backup
 // ("settings.json.bak", or "settings.json.bak.2", … when that name is taken).
 //
 // Files are written through `write_file_atomically`, so a concurrent reader (the error-report
@@ -34,8 +34,8 @@
 
 #include "base/error.h"
 #include "base/json_record.h"
+#include "base/wire_forms.h"
 #include "commands/rule_records.h"
-#include "commands/wire_forms.h"
 #include "text/kind.h"
 
 namespace kovra {
@@ -66,7 +66,7 @@ OrderedJson record_json(const Settings& settings);
 std::string settings_file_text(const Settings& settings);
 
 // Reads a record from a parsed value (the `settings` argument of `save_settings`, where repeated
-// keys keep the last value) or, with `place`, from a parsed file. Errors as in wire_forms.h
+// keys keep the last value) or, with `place`, from a parsed file. Errors as in base/wire_forms.h
 // ("missing field `auto_update`", "invalid length 0, expected struct Settings with 10 elements").
 Result<Settings> settings_from_json(const Json& value, const JsonPlace& place = {});
 

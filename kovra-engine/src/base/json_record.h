@@ -4,11 +4,10 @@
 //   - `parse_json` reads one complete JSON text and notes every member whose key was repeated in
 //     its object, so that a record reader can reject a field given twice while the parsed value
 //     keeps the last one;
-//   - `RecordFields` finds the fields of one record given as a JSON object (keys in any order,
-//     unknown keys skipped) or as a JSON array of its values in field order;
-//   - `read_string`, `read_kind`, `read_source`, `read_style` read single values, enumerations by
-//     variant name;
+//   - `member_pointer` and `element_pointer` name a value inside a parsed document;
 //   - `write_compact` and `write_indented` write the two layouts of the system.
+// Records and single values (texts, kinds, sources, styles, spans) are read from a parsed value
+// by the readers of base/wire_forms.h, which give the system's exact error texts.
 //
 // Objects of `Json` keep their members in ascending byte order of the keys (the order of a
 // generic value); `OrderedJson` keeps them in insertion order (the fixed order of a record).
@@ -19,13 +18,10 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/error.h"
-#include "text/kind.h"
 
 namespace kovra {
 
@@ -51,61 +47,6 @@ Result<JsonDocument> parse_json(std::string_view text);
 std::string member_pointer(std::string_view object_pointer, std::string_view key);
 // The JSON pointer of element `index` of the array at `array_pointer`.
 std::string element_pointer(std::string_view array_pointer, std::size_t index);
-
-// One field of a record: its key and whether reading fails without it (otherwise the caller
-// applies the field's default).
-struct FieldSpec {
-  std::string_view name;
-  bool required = true;
-};
-
-// The located fields of one record. The record may be:
-//   - a JSON object: keys compared exactly, in any order; keys the record does not name are
-//     skipped with their values; a field whose key was repeated in the text fails (when the
-//     document is known); a missing required field fails;
-//   - a JSON array of its values in field order: missing trailing fields that are not required
-//     take their defaults; too few or too many elements fail with an invalid-length error
-//     ("invalid length 4, expected struct Mapping with 3 elements");
-//   - anything else fails ("invalid type: string, expected struct Mapping").
-// Holds pointers into the value it was located in, which must outlive it.
-class RecordFields {
- public:
-  // `record` names the record in errors; `doc` and `pointer` (the value's JSON pointer in `doc`)
-  // let repeated keys be found; without a document repeated keys are not detectable (the last
-  // value counts, as for a value parsed elsewhere).
-  static Result<RecordFields> locate(const Json& value, std::string_view record,
-                                     std::span<const FieldSpec> fields,
-                                     const JsonDocument* doc = nullptr,
-                                     std::string_view pointer = "");
-
-  // The value of field `i` (in the order of the specs), or nullptr when it is absent.
-  const Json* get(std::size_t i) const { return values_[i]; }
-  // The JSON pointer of field `i`, for reading a nested record from the same document.
-  const std::string& pointer(std::size_t i) const { return pointers_[i]; }
-
- private:
-  std::vector<const Json*> values_;
-  std::vector<std::string> pointers_;
-};
-
-// The name of a JSON value's type as errors give it: "null", "boolean", "string", "number",
-// "array", "object".
-std::string_view json_type_name(const Json& value);
-
-// A JSON string's text; any other type fails ("invalid type: null, expected a string").
-Result<std::string> read_string(const Json& value);
-
-// Reads an enumeration variant given as a string holding its name exactly, or as an object with
-// exactly one key, the name, whose value is null. Answers the variant's position in `names`.
-// Fails for an unknown name ("unknown variant `stars`, expected one of `Placeholder`, `Partial`,
-// `Stars`"), for another shape and for another type (naming `type_name`, such as "enum Style").
-Result<std::size_t> read_variant(const Json& value, std::string_view type_name,
-                                 std::span<const std::string_view> names);
-
-// `read_variant` with the variant names of the kind table (`kind_name` and friends).
-Result<Kind> read_kind(const Json& value);
-Result<Source> read_source(const Json& value);
-Result<Style> read_style(const Json& value);
 
 // Writes a value with no white space between tokens. Strings escape only the quotation mark, the
 // backslash and U+0000..U+001F (\b \t \n \f \r, the rest as \u00xx); every other character is

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "base/json_record.h"
+#include "base/wire_forms.h"
 #include "mask/messages.h"
 #include "text/utf8.h"
 
@@ -19,60 +22,51 @@ Error read_failed(const Error& error) {
   return make_error(ErrorKind::Io, std::string(kMappingReadFailed) + error.message);
 }
 
-Result<std::map<std::string, std::string, std::less<>>> read_entries(const Json& value) {
-  if (!value.is_object()) return fail(ErrorKind::Format, "entries: expected an object");
+// `entries`: an object whose member values are texts; a name repeated in the text keeps its
+// last value (the parsed object holds only that one).
+Result<std::map<std::string, std::string, std::less<>>> entries_from_json(const Json& value) {
+  if (!value.is_object()) return fail(invalid_type_error(value, "a map"));
   std::map<std::string, std::string, std::less<>> entries;
   for (const auto& [key, original] : value.items()) {
-    Result<std::string> text = read_string(original);
+    Result<std::string> text = text_from_json(original);
     if (!text) return fail(text.error());
     entries.emplace(key, std::move(*text));
   }
   return entries;
 }
 
-Result<std::vector<ReplacementOverride>> read_custom(const Json& value) {
-  if (!value.is_array()) return fail(ErrorKind::Format, "custom: expected an array");
-  std::vector<ReplacementOverride> custom;
-  custom.reserve(value.size());
-  for (const Json& triple : value) {
-    if (!triple.is_array() || triple.size() != 3) {
-      return fail(ErrorKind::Format, "custom: expected [kind, original, replacement]");
-    }
-    Result<Kind> kind = read_kind(triple[0]);
-    if (!kind) return fail(kind.error());
-    Result<std::string> original = read_string(triple[1]);
-    if (!original) return fail(original.error());
-    Result<std::string> replacement = read_string(triple[2]);
-    if (!replacement) return fail(replacement.error());
-    custom.push_back({std::move(*original), *kind, std::move(*replacement)});
+// One element of `custom`: an array of exactly three values, [kind, original, replacement].
+Result<ReplacementOverride> override_from_json(const Json& value) {
+  if (!value.is_array()) return fail(invalid_type_error(value, "a sequence"));
+  if (value.size() != 3) {
+    return fail(ErrorKind::Format, "invalid length " + std::to_string(value.size()) +
+                                       ", expected 3 elements in sequence");
   }
-  return custom;
+  Result<Kind> kind = kind_from_json(value[0]);
+  if (!kind) return fail(kind.error());
+  Result<std::string> original = text_from_json(value[1]);
+  if (!original) return fail(original.error());
+  Result<std::string> replacement = text_from_json(value[2]);
+  if (!replacement) return fail(replacement.error());
+  return ReplacementOverride{std::move(*original), *kind, std::move(*replacement)};
 }
 
-// The record's fields, in the order of its array form.
-constexpr std::array<FieldSpec, 3> kMappingFields = {{
-    {"entries", true},
-    {"style", false},
-    {"custom", false},
-}};
+Result<std::vector<ReplacementOverride>> custom_from_json(const Json& value) {
+  return read_list<ReplacementOverride>(
+      value, {}, [](const Json& element, const JsonPlace&) { return override_from_json(element); });
+}
 
+// The record `Mapping` by the reading rules of the wire forms: an object (a field given twice
+// fails) or an array of up to three values in the order entries, style, custom.
 Result<Mapping> read_mapping(const JsonDocument& doc) {
-  Result<RecordFields> fields = RecordFields::locate(doc.value, "Mapping", kMappingFields, &doc);
-  if (!fields) return fail(fields.error());
   Mapping mapping;
-  Result<std::map<std::string, std::string, std::less<>>> entries = read_entries(*fields->get(0));
-  if (!entries) return fail(entries.error());
-  mapping.entries = std::move(*entries);
-  if (const Json* style = fields->get(1)) {
-    Result<Style> read = read_style(*style);
-    if (!read) return fail(read.error());
-    mapping.style = *read;
-  }
-  if (const Json* custom = fields->get(2)) {
-    Result<std::vector<ReplacementOverride>> read = read_custom(*custom);
-    if (!read) return fail(read.error());
-    mapping.custom = std::move(*read);
-  }
+  const std::array<RecordFieldReader, 3> fields{{
+      field_into("entries", true, mapping.entries, entries_from_json),
+      field_into("style", false, mapping.style, style_from_json),
+      field_into("custom", false, mapping.custom, custom_from_json),
+  }};
+  Result<void> read = read_record(doc.value, JsonPlace{&doc, ""}, "Mapping", fields);
+  if (!read) return fail(read.error());
   return mapping;
 }
 

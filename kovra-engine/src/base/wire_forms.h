@@ -1,5 +1,7 @@
 // The wire forms: how values cross the command boundary as JSON, and the rules every record on
-// that boundary and in the settings, scheme and mapping-table files is read by.
+// that boundary and in the system's files (settings, scheme, mapping table, error queue) is read
+// by. These are the only readers of records, texts and enumerations: the engine's file readers
+// and the shell's commands share them, so one value is refused with one text everywhere.
 //
 // Reading works on a value that was parsed beforehand (a command's argument object, or a file's
 // text parsed with `parse_json`):

@@ -1,7 +1,8 @@
-#include "commands/wire_forms.h"
+#include "base/wire_forms.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -147,6 +148,71 @@ TEST(WireFormsTest, ListsFailOnTheFirstBadElement) {
   }
 }
 
+// A record with one required field and two defaulted ones, read with the field readers.
+struct Thing {
+  std::string name;
+  Style style = Style::Placeholder;
+  std::vector<std::string> list;
+};
+
+Result<Thing> read_thing(const Json& value, const JsonDocument* doc) {
+  Thing thing;
+  const std::array<RecordFieldReader, 3> fields{{
+      field_into("name", true, thing.name, text_from_json),
+      field_into("style", false, thing.style, style_from_json),
+      field_into("list", false, thing.list, texts_from_json),
+  }};
+  Result<void> read = read_record(value, JsonPlace{doc, ""}, "Thing", fields);
+  if (!read) return std::unexpected(read.error());
+  return thing;
+}
+
+TEST(WireFormsTest, RecordsFromObjectAndArrayForms) {
+  const Result<JsonDocument> object = parse_json(R"({"list":["a"],"other":null,"name":"n"})");
+  ASSERT_TRUE(object);
+  const Result<Thing> from_object = read_thing(object->value, &*object);
+  ASSERT_TRUE(from_object) << from_object.error().message;
+  EXPECT_EQ(from_object->name, "n");
+  EXPECT_EQ(from_object->style, Style::Placeholder);  // absent: the default stays
+  EXPECT_EQ(from_object->list, std::vector<std::string>{"a"});
+
+  // Trailing defaulted fields may be left off the array form.
+  const Result<Thing> from_array = read_thing(Json::array({"n", "Stars"}), nullptr);
+  ASSERT_TRUE(from_array) << from_array.error().message;
+  EXPECT_EQ(from_array->style, Style::Stars);
+  EXPECT_TRUE(from_array->list.empty());
+}
+
+TEST(WireFormsTest, RecordsRefuseBadShapes) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"style":"Stars"})", "missing field `name`"},
+      {R"({"name":"a","name":"b"})", "duplicate field `name`"},
+      {"[]", "invalid length 0, expected struct Thing with 3 elements"},
+      {R"(["a","Stars",[],3])", "invalid length 4, expected fewer elements in array"},
+      {R"("text")", R"(invalid type: string "text", expected struct Thing)"},
+      {"null", "invalid type: null, expected struct Thing"},
+      {R"({"name":"a","style":null})", "invalid type: null, expected string or map"},
+  };
+  for (const Case& c : cases) {
+    const Result<JsonDocument> doc = parse_json(c.text);
+    ASSERT_TRUE(doc) << c.text;
+    const Result<Thing> thing = read_thing(doc->value, &*doc);
+    ASSERT_FALSE(thing) << c.text;
+    EXPECT_EQ(thing.error().message, c.message) << c.text;
+    EXPECT_EQ(thing.error().kind, ErrorKind::Format) << c.text;
+  }
+  // Without the document a repeated key cannot be seen: the last value counts.
+  const Result<JsonDocument> doc = parse_json(R"({"name":"a","name":"b"})");
+  ASSERT_TRUE(doc);
+  const Result<Thing> thing = read_thing(doc->value, nullptr);
+  ASSERT_TRUE(thing) << thing.error().message;
+  EXPECT_EQ(thing->name, "b");
+}
+
 TEST(WireFormsTest, StylesReadByVariantName) {
   struct Case {
     const char* json;
@@ -156,7 +222,11 @@ TEST(WireFormsTest, StylesReadByVariantName) {
       {R"("Stars")", "ok"},
       {R"({"Stars":null})", "ok"},
       {R"("stars")", "unknown variant `stars`, expected one of `Placeholder`, `Partial`, `Stars`"},
+      {R"({"Stars":1})", "invalid type: integer `1`, expected unit"},
+      {R"({"Stars":null,"Partial":null})", "invalid value: map, expected map with a single key"},
+      {R"({})", "invalid value: map, expected map with a single key"},
       {R"(2)", "invalid type: integer `2`, expected string or map"},
+      {R"(null)", "invalid type: null, expected string or map"},
   };
   for (const Case& c : cases) {
     const Result<Style> style = style_from_json(Json::parse(c.json));
@@ -165,6 +235,11 @@ TEST(WireFormsTest, StylesReadByVariantName) {
       EXPECT_EQ(*style, Style::Stars) << c.json;
     }
   }
+  EXPECT_EQ(style_from_json(Json::object({{"Partial", nullptr}})), Style::Partial);
+  EXPECT_EQ(kind_from_json("LawyerLicense"), Kind::LawyerLicense);
+  EXPECT_EQ(source_from_json(Json::object({{"Unsure", nullptr}})), Source::Unsure);
+  EXPECT_FALSE(kind_from_json("人名"));
+  EXPECT_EQ(text_from_json(nullptr).error().message, "invalid type: null, expected a string");
 }
 
 TEST(WireFormsTest, RefusedValuesAreQuotedAsTheReaderQuotesThem) {

@@ -1,4 +1,4 @@
-#include "commands/wire_forms.h"
+#include "base/wire_forms.h"
 
 #include <array>
 #include <charconv>
