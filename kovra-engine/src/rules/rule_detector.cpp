@@ -1,5 +1,6 @@
 #include "rules/rule_detector.h"
 
+#include "en/english.h"
 #include "ids/labelled_ids.h"
 #include "names/named_things.h"
 #include "quantities/quantities.h"
@@ -48,6 +49,7 @@ std::vector<Span> detect_rules(const TextIndex& index) {
   detect_attendee_names(index, spans);         // 25
   detect_labelled_ids(index, spans);           // 26: identifiers, ages, ethnicity, health
   detect_named_things(index, spans);           //     regions, brands, domains, …
+  detect_english(index, spans);                //     English text
   detect_quantities(index, spans);             //     amounts, dates, numbers
   extend_landline_tails(index, spans);         // 27: extensions after landline numbers
   return spans;

@@ -1,11 +1,13 @@
 #include "en/english.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
 #include "english_test_util.h"
+#include "rules/rule_detector.h"
 #include "text/text_index.h"
 
 namespace kovra {
@@ -137,6 +139,19 @@ TEST(EnglishTest, PersonNamesComeFirstAndSpansAreOnlyAppended) {
                                   {4, 14, Kind::Person, Source::Rule},
                                   {15, 28, Kind::CaseNo, Source::Rule}};
   EXPECT_EQ(got, want) << describe(index, got);
+}
+
+}  // namespace
+}  // namespace kovra
+
+namespace kovra {
+namespace {
+
+TEST(EnglishRulesTest, RuleDetectorRunsTheEnglishDetector) {
+  const TextIndex index = index_text("Mr. John Smith，HCA 1234/2020");
+  const std::vector<Span> spans = detect_rules(index);
+  EXPECT_THAT(spans, ::testing::Contains(Span{4, 14, Kind::Person, Source::Rule}));
+  EXPECT_THAT(spans, ::testing::Contains(Span{15, 28, Kind::CaseNo, Source::Rule}));
 }
 
 }  // namespace
