@@ -99,6 +99,13 @@ contains "listed brand before a Chinese comma" '{"start":2,"end":6,"kind":"Org",
   "$(detect '我在Temu，买了东西')"
 contains "listed name in any case" '"kind":"Org","label":"机构","source":"Dict","text":"ibm"' "$(detect '他在ibm工作')"
 check "no listed name inside a word" '[]' "$(detect '这是Temukey产品')"
+check "no English case number inside Chinese" '[]' "$(rules '本case号')"
+english='Mr. John Smith, ABC Trading Co., Ltd., SSN 123-45-6789, P.O. Box 1234'
+finds "$english" 4 14 Person
+finds "$english" 16 37 Org
+finds "$english" 43 54 IdNumber
+finds "$english" 56 69 Address
+finds 'Mr. John Smith，HCA 1234/2020' 15 28 CaseNo
 
 mask() { printf '%s' "$2" | "$probe" mask --style "$1"; }
 check "same text, same placeholder" '电话[手机号1]，再拨[手机号1]，或[手机号2]' \
