@@ -1,5 +1,6 @@
 #include "ner/decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 

@@ -1,48 +1,63 @@
-// The named-entity model as the detection engine sees it: a working state (`mode`, `threshold`,
-// the `unsure` list of low-confidence findings) and one operation, `detect_ner`, that runs the
-// model over an indexed text. The loaded network behind it is an `EntityRecognizer`; the engine
-// owns the model and uses it only under its lock.
+// The named-entity model: a token-classification network run through ONNX Runtime, with its
+// word-piece vocabulary, its label names and the ids of its special tokens, plus the working state
+// the detection engine hands it before each run (`mode`, `threshold`) and the low-confidence
+// findings a run leaves behind (`unsure`).
+//
+// Owned by the engine from the moment the model-loading thread stores it; used only under the
+// engine's lock, one run at a time. Dropping it releases its session.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
+#include "ner/tokenizer.h"
+#include "runtime/inference_session.h"
 #include "text/kind.h"
 #include "text/text_index.h"
 
 namespace kovra {
 
-class NerModel;
+struct NerModel;
 
-// The network that does the work of one run. Implementations append the run's spans (source Ner)
-// to `found` and their recall-mode findings to `model.unsure`; on failure they answer an error
-// (kind Model) and whatever they appended to `model.unsure` stays there.
+// Something that stands in for the network in a run: it answers the run's spans (source Ner) and
+// appends its recall-mode findings to `model.unsure`; on failure it answers an error (kind Model)
+// and whatever it appended to `model.unsure` stays there. Lets the engine's handling of model
+// results be exercised without a network.
 class EntityRecognizer {
  public:
   virtual ~EntityRecognizer() = default;
   virtual Result<std::vector<Span>> recognize(NerModel& model, const TextIndex& index) = 0;
 };
 
-class NerModel {
- public:
+// The id the special tokens take when the vocabulary lacks them (the same for all three).
+inline constexpr std::uint64_t kDefaultSpecialTokenId = 100;
+
+struct NerModel {
+  NerModel() = default;
+  // A model whose runs are answered by `recognizer` instead of a network.
   explicit NerModel(std::unique_ptr<EntityRecognizer> recognizer)
-      : recognizer_(std::move(recognizer)) {}
+      : recognizer(std::move(recognizer)) {}
 
-  std::uint32_t mode = 0;    // decoding mode of the next run (1: recall findings)
-  float threshold = 0.0f;    // recall threshold, meaningful in mode 1
-  std::vector<Span> unsure;  // recall findings appended by runs; emptied by the caller
-
-  EntityRecognizer& recognizer() { return *recognizer_; }
-
- private:
-  std::unique_ptr<EntityRecognizer> recognizer_;
+  std::vector<Span> unsure;         // recall findings appended by runs; emptied by the caller
+  std::vector<std::string> labels;  // label names, in the order of the output's columns
+  InferenceSession session;         // the loaded network
+  std::uint32_t mode = 0;           // decoding mode of the next run (1: recall findings too)
+  float threshold = 0.0f;           // recall threshold, meaningful in mode 1
+  WordPieceVocab vocab;             // token text to id (its line in vocab.txt)
+  std::uint64_t unk_id = kDefaultSpecialTokenId;  // [UNK]
+  std::uint64_t cls_id = kDefaultSpecialTokenId;  // [CLS]
+  std::uint64_t sep_id = kDefaultSpecialTokenId;  // [SEP]
+  // When set, runs are answered by it and the network is not used.
+  std::unique_ptr<EntityRecognizer> recognizer;
 };
 
-// Runs the model over the whole index: its findings with source Ner, or the model's error.
-inline Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index) {
-  return model.recognizer().recognize(model, index);
-}
+// Runs the model over the whole index: its findings (persons, addresses, organisations; source
+// Ner) in character positions of the index, or the model's error (kind Model). In mode 1 it also
+// appends the recall findings to `model.unsure`, which it never empties; on failure the findings
+// already appended there stay.
+Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index);
 
 }  // namespace kovra

@@ -5,6 +5,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -41,6 +42,10 @@ std::string lower_case_utf8(char32_t c) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const WordToken& token) {
+  return out << "{" << token.id << " [" << token.start << "," << token.end << ")}";
+}
 
 WordPieceTokenizer::WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id)
     : vocab_(vocab), unk_id_(static_cast<std::int64_t>(unk_id)) {

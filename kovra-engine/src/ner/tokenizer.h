@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,9 @@ struct WordToken {
   std::uint64_t end = 0;
   friend bool operator==(const WordToken&, const WordToken&) = default;
 };
+
+// Writes a token as "{id [start,end)}", for logs and test messages.
+std::ostream& operator<<(std::ostream& out, const WordToken& token);
 
 // The model's vocabulary: token text to id.
 using WordPieceVocab = std::unordered_map<std::string, std::uint64_t>;

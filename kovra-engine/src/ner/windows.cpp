@@ -1,8 +1,13 @@
 #include "ner/windows.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace kovra {
+
+std::ostream& operator<<(std::ostream& out, const TokenWindow& window) {
+  return out << "[" << window.first << "," << window.end << ")";
+}
 
 std::vector<TokenWindow> plan_windows(std::size_t token_count) {
   std::vector<TokenWindow> windows;

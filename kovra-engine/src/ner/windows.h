@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TokenWindow {
   std::size_t size() const { return end - first; }
   friend bool operator==(const TokenWindow&, const TokenWindow&) = default;
 };
+
+// Writes a window as "[first,end)", for logs and test messages.
+std::ostream& operator<<(std::ostream& out, const TokenWindow& window);
 
 // The windows over `token_count` tokens, in order: the first starts at 0, each ends at most 254
 // tokens after its start, the next starts 16 tokens before the previous end, and the last ends at

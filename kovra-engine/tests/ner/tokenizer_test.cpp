@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "text/text_index.h"
 
 namespace kovra {
-
-void PrintTo(const WordToken& t, std::ostream* out) {
-  *out << "{" << t.id << ", [" << t.start << "," << t.end << ")}";
-}
 
 namespace {
 

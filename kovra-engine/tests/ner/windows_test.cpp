@@ -3,14 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 namespace kovra {
-
-void PrintTo(const TokenWindow& w, std::ostream* out) {
-  *out << "[" << w.first << "," << w.end << ")";
-}
 
 namespace {
 

@@ -1,0 +1,136 @@
+#include "ner/ner_loader.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "base/files.h"
+#include "base/json_record.h"
+#include "ner/messages.h"
+#include "runtime/inference_environment.h"
+#include "runtime/session_options.h"
+#include "text/utf8.h"
+
+namespace kovra {
+
+namespace {
+
+// The most threads one run of the model may use, whatever the machine offers.
+constexpr unsigned kMaxIntraOpThreads = 8;
+// Assumed when the system does not report its processor count.
+constexpr unsigned kFallbackProcessors = 4;
+
+// A path as text for messages: its bytes, invalid UTF-8 sequences replaced.
+std::string path_text(const std::filesystem::path& path) { return utf8_repair(path.native()); }
+
+// The whole file as UTF-8 text, or the reader's error.
+Result<std::string> read_utf8_file(const std::filesystem::path& path) {
+  Result<std::string> bytes = read_file(path);
+  if (!bytes) return fail(bytes.error().wrap(path_text(path)));
+  if (!utf8_valid(*bytes)) {
+    return fail(
+        make_error(ErrorKind::Format, "stream did not contain valid UTF-8").wrap(path_text(path)));
+  }
+  return bytes;
+}
+
+// Creates the session of the model file with the loader's options.
+Result<InferenceSession> open_session(InferenceEnvironment environment,
+                                      const std::filesystem::path& model) {
+  Result<SessionOptions> options = SessionOptions::create();
+  if (!options) return fail(options.error());
+  Result<void> set =
+      options->set_intra_op_threads(ner_thread_count(std::thread::hardware_concurrency()));
+  if (set) set = options->set_ep_selection_policy(OrtExecutionProviderDevicePolicy_PREFER_CPU);
+  if (set) set = options->add_config_entry("mlas.disable_kleidiai", "0");
+  if (!set) return fail(set.error());
+
+  const std::string context = std::string(ner_messages::kLoadFailed) + path_text(model);
+  std::error_code ignored;
+  if (!std::filesystem::exists(model, ignored)) {
+    const std::string missing = std::string(ner_messages::kFileAt) + path_text(model) +
+                                std::string(ner_messages::kDoesNotExist);
+    return fail(make_error(ErrorKind::Io, missing).wrap(context));
+  }
+  Result<InferenceSession> session =
+      InferenceSession::create(std::move(environment), model, *options);
+  if (!session) return fail(session.error().wrap(context));
+  return session;
+}
+
+std::uint64_t special_id(const WordPieceVocab& vocab, const std::string& token) {
+  const auto found = vocab.find(token);
+  return found == vocab.end() ? kDefaultSpecialTokenId : found->second;
+}
+
+}  // namespace
+
+int ner_thread_count(unsigned logical_processors) {
+  const unsigned processors = logical_processors == 0 ? kFallbackProcessors : logical_processors;
+  return static_cast<int>(std::min(processors, kMaxIntraOpThreads));
+}
+
+WordPieceVocab parse_vocab(std::string_view text) {
+  WordPieceVocab vocab;
+  std::uint64_t line = 0;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view token = text.substr(0, feed);
+    if (feed == std::string_view::npos) {
+      text = {};  // a last line without a line feed keeps a carriage return it ends with
+    } else {
+      text.remove_prefix(feed + 1);
+      if (token.ends_with('\r')) token.remove_suffix(1);
+    }
+    vocab.insert_or_assign(std::string(token), line++);
+  }
+  return vocab;
+}
+
+Result<std::vector<std::string>> parse_labels(std::string_view text) {
+  Result<JsonDocument> document = parse_json(text);
+  if (!document) return fail(document.error());
+  const Json& value = document->value;
+  if (!value.is_array()) {
+    return fail(ErrorKind::Format, std::string("invalid type: ") + value.type_name() +
+                                       ", expected a sequence of label names");
+  }
+  std::vector<std::string> labels;
+  labels.reserve(value.size());
+  for (const Json& element : value) {
+    if (!element.is_string()) {
+      return fail(ErrorKind::Format, std::string("invalid type: ") + element.type_name() +
+                                         ", expected a string label name");
+    }
+    labels.push_back(element.get<std::string>());
+  }
+  return labels;
+}
+
+Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool quantised) {
+  const std::filesystem::path model = model_dir / (quantised ? kQuantisedModelFile : kModelFile);
+  Result<InferenceEnvironment> environment = inference_environment();
+  if (!environment) return fail(environment.error());
+  Result<InferenceSession> session = open_session(std::move(*environment), model);
+  if (!session) return fail(session.error());
+
+  Result<std::string> vocab_text = read_utf8_file(model_dir / kVocabFile);
+  if (!vocab_text) return fail(vocab_text.error());
+  Result<std::string> labels_text = read_utf8_file(model_dir / kLabelsFile);
+  if (!labels_text) return fail(labels_text.error());
+  Result<std::vector<std::string>> labels = parse_labels(*labels_text);
+  if (!labels) return fail(labels.error().wrap(path_text(model_dir / kLabelsFile)));
+
+  NerModel loaded;
+  loaded.labels = std::move(*labels);
+  loaded.session = std::move(*session);
+  loaded.vocab = parse_vocab(*vocab_text);
+  loaded.unk_id = special_id(loaded.vocab, "[UNK]");
+  loaded.cls_id = special_id(loaded.vocab, "[CLS]");
+  loaded.sep_id = special_id(loaded.vocab, "[SEP]");
+  return loaded;
+}
+
+}  // namespace kovra

@@ -1,0 +1,60 @@
+#include "runtime/inference_environment.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace kovra {
+
+namespace {
+
+// The runtime's log sink. Called from the runtime's threads: writes one line and never throws.
+void ORT_API_CALL log_runtime_message(void* /*param*/, OrtLoggingLevel severity,
+                                      const char* /*category*/, const char* logid,
+                                      const char* /*code_location*/, const char* message) noexcept {
+  const char* level = severity >= ORT_LOGGING_LEVEL_ERROR ? "error" : "warning";
+  const bool named = logid != nullptr && *logid != '\0';
+  std::fprintf(stderr, "onnxruntime %s%s%s: %s\n", level, named ? " " : "", named ? logid : "",
+               message != nullptr ? message : "");
+}
+
+struct EnvironmentCell {
+  std::mutex mutex;
+  InferenceEnvironment environment;
+};
+
+EnvironmentCell& environment_cell() {
+  static EnvironmentCell cell;
+  return cell;
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Creating an environment makes one small allocation inside the runtime that the runtime never
+// frees (14 bytes, also after the environment is released). The leak check of sanitizer builds
+// leaves allocations made by the runtime library to the library.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so"; }
+#endif
+
+Result<InferenceEnvironment> inference_environment() {
+  EnvironmentCell& cell = environment_cell();
+  std::lock_guard lock(cell.mutex);
+  if (cell.environment) return cell.environment;
+
+  Result<const OrtApi*> api = ort_api();
+  if (!api) return fail(api.error());
+  OrtEnv* raw = nullptr;
+  Result<void> created = check_status(
+      **api, (*api)->CreateEnvWithCustomLogger(log_runtime_message, nullptr,
+                                               ORT_LOGGING_LEVEL_WARNING, "default", &raw));
+  if (!created) return fail(created.error());
+  OrtPtr<OrtEnv> environment(raw);
+  Result<void> telemetry = check_status(**api, (*api)->EnableTelemetryEvents(environment.get()));
+  if (!telemetry) return fail(telemetry.error());
+
+  cell.environment = InferenceEnvironment(environment.release(), OrtRelease{});
+  return cell.environment;
+}
+
+}  // namespace kovra

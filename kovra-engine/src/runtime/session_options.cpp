@@ -1,0 +1,29 @@
+#include "runtime/session_options.h"
+
+#include <utility>
+
+namespace kovra {
+
+Result<SessionOptions> SessionOptions::create() {
+  Result<const OrtApi*> api = ort_api();
+  if (!api) return fail(api.error());
+  OrtSessionOptions* raw = nullptr;
+  Result<void> created = check_status(**api, (*api)->CreateSessionOptions(&raw));
+  if (!created) return fail(created.error());
+  return SessionOptions(*api, OrtPtr<OrtSessionOptions>(raw));
+}
+
+Result<void> SessionOptions::set_intra_op_threads(int threads) {
+  return check_status(*api_, api_->SetIntraOpNumThreads(options_.get(), threads));
+}
+
+Result<void> SessionOptions::set_ep_selection_policy(OrtExecutionProviderDevicePolicy policy) {
+  return check_status(*api_, api_->SessionOptionsSetEpSelectionPolicy(options_.get(), policy));
+}
+
+Result<void> SessionOptions::add_config_entry(const std::string& key, const std::string& value) {
+  return check_status(*api_,
+                      api_->AddSessionConfigEntry(options_.get(), key.c_str(), value.c_str()));
+}
+
+}  // namespace kovra
