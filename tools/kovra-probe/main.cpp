@@ -3,12 +3,15 @@
 //
 //   kovra-probe rules                       raw rule-detector spans (JSON)
 //   kovra-probe detect [--free-text]        what the detect command answers (JSON, one line)
+//   (detect and mask load the named-entity model from the folder `models` beside the program,
+//   or from --models DIR; without one they report the loading error once and run on rules)
 //   kovra-probe mask [--style S] [--mapping-out FILE]
 //                                           the desensitised text of a fresh session
 //   kovra-probe restore --mapping FILE      the text with placeholders put back
 //
 // Exit status: 0 on success, 1 on a usage error, 2 for unreadable input or files.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +25,7 @@
 #include "mask/masking.h"
 #include "mask/restore.h"
 #include "mask/session.h"
+#include "ner/ner_loader.h"
 #include "rules/rule_detector.h"
 #include "text/kind.h"
 #include "text/text_index.h"
@@ -32,7 +36,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: kovra-probe rules | detect [--free-text] | "
-    "mask [--style Placeholder|Partial|Stars] [--mapping-out FILE] | restore --mapping FILE\n";
+    "mask [--style Placeholder|Partial|Stars] [--mapping-out FILE] | restore --mapping FILE\n"
+    "  detect and mask: [--models DIR]\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -66,11 +71,25 @@ nlohmann::ordered_json spans_json(const std::vector<Span>& spans, const TextInde
   return out;
 }
 
-// The engine as the application sets it up before it is shared.
-Engine application_engine() {
+// The folder `models` beside this program.
+std::filesystem::path default_model_dir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("models") : self.parent_path() / "models";
+}
+
+// The engine as the application sets it up: the model loaded (quantised) when the folder has
+// one, else a one-line report and detection on rules and word lists.
+Engine application_engine(const std::filesystem::path& model_dir) {
   Engine engine = engine_new();
   engine.ner_mode = 1;
   engine.ner_threshold = 0.1f;
+  Result<NerModel> model = load_ner_model(model_dir, true);
+  if (model) {
+    engine.ner = std::make_unique<NerModel>(std::move(*model));
+  } else {
+    std::cerr << "kovra-probe: 命名实体模型未加载：" << model.error().display() << '\n';
+  }
   return engine;
 }
 
@@ -80,6 +99,7 @@ struct Options {
   std::optional<Style> style;
   std::string mapping_out;
   std::string mapping;
+  std::filesystem::path models = default_model_dir();
   bool bad = false;
 };
 
@@ -108,6 +128,8 @@ Options parse(int argc, char** argv) {
       options.mapping_out = value();
     } else if (arg == "--mapping") {
       options.mapping = value();
+    } else if (arg == "--models") {
+      options.models = value();
     } else {
       options.bad = true;
     }
@@ -125,7 +147,7 @@ int run(const Options& options) {
     return 0;
   }
   if (options.command == "detect" || options.command == "mask") {
-    Engine engine = application_engine();
+    Engine engine = application_engine(options.models);
     const bool join = options.command == "mask" || options.free_text;
     Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
     if (!spans) return input_error(spans.error().display());

@@ -3,6 +3,7 @@
 # restoring from a mapping file.
 set -u
 probe="$1"
+fixtures="$(cd "$(dirname "$0")/../../kovra-engine/tests/ner/fixtures" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -31,7 +32,7 @@ lacks() {  # lacks NAME NEEDLE HAYSTACK
   esac
 }
 
-detect() { printf '%s' "$1" | "$probe" detect; }
+detect() { printf '%s' "$1" | "$probe" detect 2>/dev/null; }
 
 contains "phone" '{"start":3,"end":14,"kind":"Phone","label":"手机号","source":"Rule","text":"13812345678"}' \
   "$(detect '电话 13812345678')"
@@ -107,7 +108,7 @@ finds "$english" 43 54 IdNumber
 finds "$english" 56 69 Address
 finds 'Mr. John Smith，HCA 1234/2020' 15 28 CaseNo
 
-mask() { printf '%s' "$2" | "$probe" mask --style "$1"; }
+mask() { printf '%s' "$2" | "$probe" mask --style "$1" 2>/dev/null; }
 check "same text, same placeholder" '电话[手机号1]，再拨[手机号1]，或[手机号2]' \
   "$(mask Placeholder '电话13812345678，再拨13812345678，或13912345678')"
 check "partial phone" '电话 138****5678' "$(mask Partial '电话 13812345678')"
@@ -117,7 +118,20 @@ stars=$(mask Stars '电话 13812345678')
 if [[ "$stars" =~ ^电话\ \*{2,10}$ ]]; then passes=$((passes + 1)); else
   failures=$((failures + 1)); printf 'FAIL stars\n  actual: %s\n' "$stars"; fi
 
-printf '%s' '联系 13812345678' | "$probe" mask --mapping-out "$work/table.kvmap" >/dev/null
+# The named-entity model: a tiny fixture network in a model folder, run by the real runtime.
+mkdir -p "$work/models"
+cp "$fixtures/vocab.txt" "$fixtures/labels.json" "$work/models/"
+cp "$fixtures/model.onnx" "$work/models/model.int8.onnx"
+with_model=$(printf '%s' '张三在北京和赵六，李' | "$probe" detect --models "$work/models" 2>"$work/err")
+contains "model finding" '{"start":0,"end":2,"kind":"Person","label":"人名","source":"Ner","text":"张三"}' "$with_model"
+contains "uncertain model finding" '{"start":6,"end":8,"kind":"Person","label":"人名","source":"Unsure","text":"赵六"}' "$with_model"
+check "model loaded quietly" 0 "$(wc -l <"$work/err")"
+without_model=$(printf '%s' '电话13812345678' | "$probe" detect --models "$work/none" 2>"$work/err")
+contains "rules without a model" '"kind":"Phone"' "$without_model"
+check "loading error reported once" 1 "$(wc -l <"$work/err")"
+contains "loading error text" 'does not exist' "$(cat "$work/err")"
+
+printf '%s' '联系 13812345678' | "$probe" mask --mapping-out "$work/table.kvmap" >/dev/null 2>&1
 check "restore from a written table" '回复：13812345678 已登记' \
   "$(printf '%s' '回复：[手机号1] 已登记' | "$probe" restore --mapping "$work/table.kvmap")"
 

@@ -38,6 +38,7 @@ VOCAB = [
     ("王", "uncertain:S-PERSON"),  # O best, O probability about 0.85, S-PERSON next
     ("hell", None), ("##o", None), ("world", "S-ORG"),
     ("某", "B-PER"),  # a type outside the kind table
+    ("赵", "uncertain:B-PERSON"), ("六", "uncertain:E-PERSON"),  # a two-character uncertain name
 ]
 
 STRONG = 8.0

@@ -29,7 +29,7 @@ TEST(NerLoaderTest, LoadsTheFixtureModel) {
   EXPECT_TRUE(model->session.loaded());
   EXPECT_EQ(model->labels.size(), 14u);
   EXPECT_EQ(model->labels[1], "B-PERSON");
-  EXPECT_EQ(model->vocab.size(), 20u);
+  EXPECT_EQ(model->vocab.size(), 22u);
   EXPECT_EQ(model->vocab.at("张"), 4u);
   EXPECT_EQ(model->vocab.at("##o"), 17u);
   EXPECT_EQ(model->unk_id, 1u);
