@@ -22,7 +22,8 @@ inline constexpr std::string_view kReportSentPrefix = "已发送";
 inline constexpr std::string_view kReportSentFeedback = "反馈";
 inline constexpr std::string_view kReportSentError = "错误报告";
 inline constexpr std::string_view kAutoReportsSentPrefix = "已自动发送错误报告 ";
-inline constexpr std::string_view kAutoReportsSentSuffix = " 类（不含你的文字和文件，可在「关于」里关闭）";
+inline constexpr std::string_view kAutoReportsSentSuffix =
+    " 类（不含你的文字和文件，可在「关于」里关闭）";
 inline constexpr std::string_view kDesktopClientLabel = "电脑版";
 
 }  // namespace kovra::messages
