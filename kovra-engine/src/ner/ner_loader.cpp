@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/json_record.h"
+#include "base/wire_forms.h"
 #include "ner/messages.h"
 #include "runtime/inference_environment.h"
 #include "runtime/session_options.h"
@@ -92,21 +93,7 @@ WordPieceVocab parse_vocab(std::string_view text) {
 Result<std::vector<std::string>> parse_labels(std::string_view text) {
   Result<JsonDocument> document = parse_json(text);
   if (!document) return fail(document.error());
-  const Json& value = document->value;
-  if (!value.is_array()) {
-    return fail(ErrorKind::Format, std::string("invalid type: ") + value.type_name() +
-                                       ", expected a sequence of label names");
-  }
-  std::vector<std::string> labels;
-  labels.reserve(value.size());
-  for (const Json& element : value) {
-    if (!element.is_string()) {
-      return fail(ErrorKind::Format, std::string("invalid type: ") + element.type_name() +
-                                         ", expected a string label name");
-    }
-    labels.push_back(element.get<std::string>());
-  }
-  return labels;
+  return texts_from_json(document->value);
 }
 
 Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool quantised) {
