@@ -11,7 +11,7 @@ namespace kovra {
 Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index) {
   if (model.recognizer) return model.recognizer->recognize(model, index);
 
-  const WordPieceTokenizer tokenizer(model.vocab, model.unk_id);
+  const WordPieceTokenizer tokenizer(model.vocab, model.unk_id, model.longest_vocab_entry);
   const std::vector<WordToken> tokens = tokenizer.tokenize(index);
   const WindowDecoding decoding{model.labels, model.mode, model.threshold};
   std::vector<Span> found;

@@ -10,6 +10,7 @@
 #include "base/json_record.h"
 #include "base/wire_forms.h"
 #include "ner/messages.h"
+#include "ner/tokenizer.h"
 #include "runtime/inference_environment.h"
 #include "runtime/session_options.h"
 #include "text/utf8.h"
@@ -114,6 +115,7 @@ Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool qua
   loaded.labels = std::move(*labels);
   loaded.session = std::move(*session);
   loaded.vocab = parse_vocab(*vocab_text);
+  loaded.longest_vocab_entry = longest_vocab_entry(loaded.vocab);
   loaded.unk_id = special_id(loaded.vocab, "[UNK]");
   loaded.cls_id = special_id(loaded.vocab, "[CLS]");
   loaded.sep_id = special_id(loaded.vocab, "[SEP]");

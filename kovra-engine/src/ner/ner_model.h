@@ -41,12 +41,13 @@ struct NerModel {
   explicit NerModel(std::unique_ptr<EntityRecognizer> recognizer)
       : recognizer(std::move(recognizer)) {}
 
-  std::vector<Span> unsure;         // recall findings appended by runs; emptied by the caller
-  std::vector<std::string> labels;  // label names, in the order of the output's columns
-  InferenceSession session;         // the loaded network
-  std::uint32_t mode = 0;           // decoding mode of the next run (1: recall findings too)
-  float threshold = 0.0f;           // recall threshold, meaningful in mode 1
-  WordPieceVocab vocab;             // token text to id (its line in vocab.txt)
+  std::vector<Span> unsure;             // recall findings appended by runs; emptied by the caller
+  std::vector<std::string> labels;      // label names, in the order of the output's columns
+  InferenceSession session;             // the loaded network
+  std::uint32_t mode = 0;               // decoding mode of the next run (1: recall findings too)
+  float threshold = 0.0f;               // recall threshold, meaningful in mode 1
+  WordPieceVocab vocab;                 // token text to id (its line in vocab.txt)
+  std::size_t longest_vocab_entry = 0;  // bytes of the longest entry, found once at loading
   std::uint64_t unk_id = kDefaultSpecialTokenId;  // [UNK]
   std::uint64_t cls_id = kDefaultSpecialTokenId;  // [CLS]
   std::uint64_t sep_id = kDefaultSpecialTokenId;  // [SEP]

@@ -47,10 +47,18 @@ std::ostream& operator<<(std::ostream& out, const WordToken& token) {
   return out << "{" << token.id << " [" << token.start << "," << token.end << ")}";
 }
 
-WordPieceTokenizer::WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id)
-    : vocab_(vocab), unk_id_(static_cast<std::int64_t>(unk_id)) {
-  for (const auto& [entry, id] : vocab_) longest_entry_ = std::max(longest_entry_, entry.size());
+std::size_t longest_vocab_entry(const WordPieceVocab& vocab) {
+  std::size_t longest = 0;
+  for (const auto& [entry, id] : vocab) longest = std::max(longest, entry.size());
+  return longest;
 }
+
+WordPieceTokenizer::WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id)
+    : WordPieceTokenizer(vocab, unk_id, longest_vocab_entry(vocab)) {}
+
+WordPieceTokenizer::WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id,
+                                       std::size_t longest_entry)
+    : vocab_(vocab), unk_id_(static_cast<std::int64_t>(unk_id)), longest_entry_(longest_entry) {}
 
 bool WordPieceTokenizer::find(const std::string& key, std::int64_t& id) const {
   const auto it = vocab_.find(key);

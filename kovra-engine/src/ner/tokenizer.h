@@ -31,6 +31,9 @@ std::ostream& operator<<(std::ostream& out, const WordToken& token);
 // The model's vocabulary: token text to id.
 using WordPieceVocab = std::unordered_map<std::string, std::uint64_t>;
 
+// Bytes of the longest entry of the vocabulary.
+std::size_t longest_vocab_entry(const WordPieceVocab& vocab);
+
 // Tokenizes texts against one vocabulary. Borrows the vocabulary, which must outlive it; holds no
 // other state after construction, so one tokenizer may be used from several threads.
 class WordPieceTokenizer {
@@ -38,6 +41,9 @@ class WordPieceTokenizer {
   // Scans the vocabulary once for its longest entry: no word piece longer than that can be found,
   // so the greedy search never tries one (same tokens, no quadratic search over long words).
   WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id);
+  // The same with the longest entry already known (`longest_vocab_entry` of the vocabulary), so
+  // that a tokenizer made for every run does not scan the vocabulary again.
+  WordPieceTokenizer(const WordPieceVocab& vocab, std::uint64_t unk_id, std::size_t longest_entry);
 
   // The tokens of the text, left to right. White space yields no token; characters missing from
   // the vocabulary, and the rest of a word whose next piece is missing, become `unk_id` tokens.
