@@ -17,29 +17,13 @@
 
 #include "app/messages.h"
 #include "base/files.h"
+#include "support/temp_folder.h"
 
 namespace kovra {
 namespace {
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> next{0};
-    path_ = fs::temp_directory_path() /
-            ("kovra-queue-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempFolder;
 
 // Sets (or, with nullopt, unsets) an environment variable for the life of the object.
 class ScopedEnv {

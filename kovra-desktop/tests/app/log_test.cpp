@@ -15,30 +15,13 @@
 
 #include "app/messages.h"
 #include "base/files.h"
+#include "support/temp_folder.h"
 
 namespace kovra {
 namespace {
 namespace fs = std::filesystem;
 
-// A fresh folder of its own for each test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> next{0};
-    path_ = fs::temp_directory_path() /
-            ("kovra-log-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempFolder;
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "support/temp_folder.h"
 
 namespace kovra {
 namespace {
@@ -54,18 +55,9 @@ void put_text(const fs::path& path, std::string_view text) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovra-settings-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / kSettingsFileName;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
-  fs::path file_;
+  testing_support::TempFolder temp_{"kovra-settings"};
+  fs::path dir_ = temp_.path();
+  fs::path file_ = dir_ / kSettingsFileName;
 };
 
 TEST(SettingsRecordTest, FileFormIsTheIndentedRecordInFieldOrder) {

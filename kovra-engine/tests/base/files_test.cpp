@@ -6,19 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace kovra {
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kovra-files-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
+  testing_support::TempFolder temp_{"kovra-files"};
+  const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(FilesTest, AtomicWriteReplacesTheTargetAndLeavesNothingElse) {

@@ -10,28 +10,14 @@
 #include <string>
 
 #include "mask/messages.h"
+#include "support/temp_folder.h"
 
 namespace kovra {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the test temporary directory, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kovra-mapping-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempFolder;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
