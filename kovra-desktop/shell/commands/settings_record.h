@@ -44,10 +44,13 @@ namespace kovra {
 inline constexpr std::string_view kSettingsFileName = "settings.json";
 
 // The persisted user settings. Default-constructed it is the default record (before migration).
+// The scheme of a settings file that names none.
+inline constexpr std::string_view kDefaultScheme = "general";
+
 struct Settings {
   bool auto_update = true;               // the page checks for updates after start
   std::vector<Kind> disabled_kinds;      // kinds switched off in the recognition scope
-  std::string scheme = "general";        // the scheme the page shows as current; not interpreted
+  std::string scheme{kDefaultScheme};    // the scheme the page shows as current; not interpreted
   Style style = Style::Placeholder;      // the session's replacement style
   std::string whitelist;                 // words never replaced, one per line
   std::vector<CustomRule> custom_rules;  // the user's rules, in order
