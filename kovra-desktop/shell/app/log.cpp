@@ -15,7 +15,6 @@
 
 #include "app/messages.h"
 #include "base/files.h"
-#include "text/utf8.h"
 
 extern char** environ;
 
@@ -113,8 +112,8 @@ void append_log_line(const fs::path& log_file, std::string_view message,
 }
 
 std::string read_log_tail(const fs::path& log_file, std::size_t n) {
-  Result<std::string> text = read_file(log_file);
-  if (!text || !utf8_valid(*text)) return "";
+  Result<std::string> text = read_utf8_file(log_file);
+  if (!text) return "";
   std::vector<std::string_view> lines;
   std::string_view rest = *text;
   while (!rest.empty()) {

@@ -9,4 +9,7 @@ namespace kovra::messages {
 // Settings.
 inline constexpr std::string_view kNoAppDataFolder = "找不到应用数据目录";
 
+// Scheme files.
+inline constexpr std::string_view kSchemeNotOurs = "这不是拓岚护卷的方案文件";
+
 }  // namespace kovra::messages

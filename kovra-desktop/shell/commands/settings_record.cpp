@@ -8,7 +8,6 @@
 #include "base/files.h"
 #include "commands/messages.h"
 #include "engine/schemes.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {
@@ -27,8 +26,8 @@ bool file_present(const std::filesystem::path& path) {
 
 // Whether `path` holds a text that reads as a valid record.
 bool holds_valid_settings(const std::filesystem::path& path) {
-  Result<std::string> text = read_file(path);
-  return text && utf8_valid(*text) && parse_settings(*text).has_value();
+  Result<std::string> text = read_utf8_file(path);
+  return text && parse_settings(*text).has_value();
 }
 
 // Renames an existing file at `path` that is not a valid settings text to the first free backup
@@ -102,8 +101,8 @@ LoadedSettings load_settings_file(const std::optional<std::filesystem::path>& pa
   if (path) {
     if (file_present(*path)) {
       loaded.origin = SettingsOrigin::Unusable;
-      Result<std::string> text = read_file(*path);
-      if (text && utf8_valid(*text)) {
+      Result<std::string> text = read_utf8_file(*path);
+      if (text) {
         Result<Settings> settings = parse_settings(*text);
         if (settings) {
           loaded.settings = std::move(*settings);

@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "base/json_record.h"
+#include "base/messages.h"
 #include "base/wire_forms.h"
 #include "mask/messages.h"
 #include "text/utf8.h"
@@ -15,11 +16,11 @@ namespace kovra {
 namespace {
 
 Error save_failed(const Error& error) {
-  return make_error(ErrorKind::Io, std::string(kMappingSaveFailed) + error.message);
+  return make_error(ErrorKind::Io, std::string(kSaveFailed) + error.message);
 }
 
 Error read_failed(const Error& error) {
-  return make_error(ErrorKind::Io, std::string(kMappingReadFailed) + error.message);
+  return make_error(ErrorKind::Io, std::string(kReadFailed) + error.message);
 }
 
 // `entries`: an object whose member values are texts; a name repeated in the text keeps its
@@ -105,11 +106,8 @@ Result<void> write_mapping_file(const std::filesystem::path& path, const MaskSes
 }
 
 Result<Mapping> read_mapping_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_file(path);
+  Result<std::string> bytes = read_utf8_file(path);
   if (!bytes) return fail(read_failed(bytes.error()));
-  if (!utf8_valid(*bytes)) {
-    return fail(read_failed(make_error(ErrorKind::Io, system_error_text(EILSEQ))));
-  }
   return parse_mapping(*bytes);
 }
 

@@ -27,15 +27,11 @@ constexpr unsigned kFallbackProcessors = 4;
 // A path as text for messages: its bytes, invalid UTF-8 sequences replaced.
 std::string path_text(const std::filesystem::path& path) { return utf8_repair(path.native()); }
 
-// The whole file as UTF-8 text, or the reader's error.
-Result<std::string> read_utf8_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_file(path);
-  if (!bytes) return fail(bytes.error().wrap(path_text(path)));
-  if (!utf8_valid(*bytes)) {
-    return fail(
-        make_error(ErrorKind::Format, "stream did not contain valid UTF-8").wrap(path_text(path)));
-  }
-  return bytes;
+// The whole file as UTF-8 text, or the reader's error under the file's path.
+Result<std::string> read_model_file(const std::filesystem::path& path) {
+  Result<std::string> text = read_utf8_file(path);
+  if (!text) return fail(text.error().wrap(path_text(path)));
+  return text;
 }
 
 // Creates the session of the model file with the loader's options.
@@ -104,9 +100,9 @@ Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool qua
   Result<InferenceSession> session = open_session(std::move(*environment), model);
   if (!session) return fail(session.error());
 
-  Result<std::string> vocab_text = read_utf8_file(model_dir / kVocabFile);
+  Result<std::string> vocab_text = read_model_file(model_dir / kVocabFile);
   if (!vocab_text) return fail(vocab_text.error());
-  Result<std::string> labels_text = read_utf8_file(model_dir / kLabelsFile);
+  Result<std::string> labels_text = read_model_file(model_dir / kLabelsFile);
   if (!labels_text) return fail(labels_text.error());
   Result<std::vector<std::string>> labels = parse_labels(*labels_text);
   if (!labels) return fail(labels.error().wrap(path_text(model_dir / kLabelsFile)));

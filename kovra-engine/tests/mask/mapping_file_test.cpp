@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/messages.h"
 #include "mask/messages.h"
 #include "support/temp_folder.h"
 
@@ -155,8 +156,8 @@ TEST(MappingFileTest, FileErrorsCarryTheSystemText) {
   const Result<Mapping> wide = read_mapping_file(utf16);
   ASSERT_FALSE(wide);
   EXPECT_EQ(wide.error().kind, ErrorKind::Io);
-  EXPECT_TRUE(wide.error().message.starts_with(kMappingReadFailed)) << wide.error().message;
-  EXPECT_GT(wide.error().message.size(), kMappingReadFailed.size());
+  EXPECT_TRUE(wide.error().message.starts_with(kReadFailed)) << wide.error().message;
+  EXPECT_GT(wide.error().message.size(), kReadFailed.size());
 
   const fs::path garbage = folder.path() / "garbage.kvmap";
   write_file(garbage, "{\"entries\":{}}trailing");

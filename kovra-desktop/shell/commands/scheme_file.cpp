@@ -1,0 +1,50 @@
+#include "commands/scheme_file.h"
+
+#include "base/files.h"
+#include "base/json_record.h"
+#include "base/messages.h"
+#include "base/wire_forms.h"
+#include "commands/messages.h"
+
+namespace kovra {
+
+std::string scheme_file_name(const MyScheme& scheme) {
+  return scheme.name + std::string(kSchemeFileExtension);
+}
+
+std::string scheme_file_text(const MyScheme& scheme) {
+  Json file = Json::object();
+  file["app"] = kSchemeFileApp;
+  file["scheme"] = value_json(scheme);
+  file["type"] = kSchemeFileType;
+  file["version"] = kSchemeFileVersion;
+  return write_indented(file);
+}
+
+Result<MyScheme> parse_scheme_file(std::string_view text) {
+  Result<JsonDocument> doc = parse_json(text);
+  if (!doc) return fail(ErrorKind::Format, std::string(messages::kSchemeNotOurs));
+  const Json& value = doc->value;
+  const bool wrapped = value.is_object() && value.contains("scheme");
+  const JsonPlace root{&*doc, ""};
+  Result<MyScheme> scheme = wrapped ? my_scheme_from_json(value["scheme"], root.member("scheme"))
+                                    : my_scheme_from_json(value, root);
+  if (!scheme) return fail(ErrorKind::Format, std::string(messages::kSchemeNotOurs));
+  return scheme;
+}
+
+Result<void> write_scheme_file(const std::filesystem::path& path, const MyScheme& scheme) {
+  Result<void> written = write_file_atomically(path, scheme_file_text(scheme));
+  if (!written) {
+    return fail(ErrorKind::Io, std::string(kSaveFailed) + written.error().message);
+  }
+  return {};
+}
+
+Result<MyScheme> read_scheme_file(const std::filesystem::path& path) {
+  Result<std::string> text = read_utf8_file(path);
+  if (!text) return fail(ErrorKind::Io, std::string(kReadFailed) + text.error().message);
+  return parse_scheme_file(*text);
+}
+
+}  // namespace kovra
