@@ -11,25 +11,12 @@
 namespace kovra {
 namespace {
 
-using english_test::describe;
+using english_test::Case;
 using english_test::Expected;
-using english_test::locate_all;
-
-struct Case {
-  std::string_view text;
-  std::vector<Expected> expected;
-};
 
 // Every expected span is a Person; a name found by two passes is listed twice.
 void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const TextIndex index = index_text(c.text);
-    std::vector<Span> got;
-    detect_english_names(index, got);
-    const std::vector<Span> want = locate_all(c.text, c.expected);
-    EXPECT_EQ(got, want) << c.text << "\n  got:      " << describe(index, got)
-                         << "\n  expected: " << describe(index, want);
-  }
+  english_test::expect_cases(detect_english_names, cases);
 }
 
 constexpr Kind P = Kind::Person;

@@ -13,24 +13,11 @@
 namespace kovra {
 namespace {
 
-using english_test::describe;
+using english_test::Case;
 using english_test::Expected;
-using english_test::locate_all;
-
-struct Case {
-  std::string_view text;
-  std::vector<Expected> expected;
-};
 
 void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const TextIndex index = index_text(c.text);
-    std::vector<Span> got;
-    detect_english(index, got);
-    const std::vector<Span> want = locate_all(c.text, c.expected);
-    EXPECT_EQ(got, want) << c.text << "\n  got:      " << describe(index, got)
-                         << "\n  expected: " << describe(index, want);
-  }
+  english_test::expect_cases(detect_english, cases);
 }
 
 TEST(EnglishTest, TextWithoutAsciiCapitalAddsNothing) {
@@ -138,7 +125,7 @@ TEST(EnglishTest, PersonNamesComeFirstAndSpansAreOnlyAppended) {
                                   {4, 14, Kind::Person, Source::Rule},
                                   {4, 14, Kind::Person, Source::Rule},
                                   {15, 28, Kind::CaseNo, Source::Rule}};
-  EXPECT_EQ(got, want) << describe(index, got);
+  EXPECT_EQ(got, want) << english_test::describe(index, got);
 }
 
 }  // namespace

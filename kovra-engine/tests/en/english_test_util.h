@@ -2,11 +2,14 @@
 // covers, and a readable list of spans with their texts for failure messages.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/pass_cases.h"
 #include "text/kind.h"
 #include "text/text_index.h"
 #include "text/utf8.h"
@@ -50,6 +53,24 @@ inline std::string describe(const TextIndex& index, const std::vector<Span>& spa
     out += "; ";
   }
   return out;
+}
+
+struct Case {
+  std::string_view text;
+  std::vector<Expected> expected;
+};
+
+// Runs `pass` over each case's text and compares every span it appends, in order, with the
+// expected parts.
+inline void expect_cases(testing_support::Pass pass, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const TextIndex index = index_text(c.text);
+    std::vector<Span> got;
+    pass(index, got);
+    const std::vector<Span> want = locate_all(c.text, c.expected);
+    EXPECT_EQ(got, want) << c.text << "\n  got:      " << describe(index, got)
+                         << "\n  expected: " << describe(index, want);
+  }
 }
 
 }  // namespace kovra::english_test
