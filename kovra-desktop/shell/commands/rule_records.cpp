@@ -13,47 +13,36 @@ J kinds_json(const std::vector<Kind>& kinds) {
   return out;
 }
 
+// A rule or scheme as a JSON object of type `J`: `OrderedJson` keeps the record's field order,
+// `Json` writes the members in byte order (the value form).
+template <class J>
+J rule_json(const CustomRule& rule) {
+  J out = J::object();
+  out["name"] = rule.name;
+  out["pattern"] = rule.pattern;
+  out["kind"] = kind_name(rule.kind);
+  return out;
+}
+
+template <class J>
+J scheme_json(const MyScheme& scheme) {
+  J out = J::object();
+  out["name"] = scheme.name;
+  out["kinds"] = kinds_json<J>(scheme.kinds);
+  out["style"] = style_name(scheme.style);
+  out["whitelist"] = scheme.whitelist;
+  J rules = J::array();
+  for (const CustomRule& rule : scheme.custom_rules) rules.push_back(rule_json<J>(rule));
+  out["custom_rules"] = std::move(rules);
+  return out;
+}
+
 }  // namespace
 
-OrderedJson record_json(const CustomRule& rule) {
-  OrderedJson out = OrderedJson::object();
-  out["name"] = rule.name;
-  out["pattern"] = rule.pattern;
-  out["kind"] = kind_name(rule.kind);
-  return out;
-}
-
-OrderedJson record_json(const MyScheme& scheme) {
-  OrderedJson out = OrderedJson::object();
-  out["name"] = scheme.name;
-  out["kinds"] = kinds_json<OrderedJson>(scheme.kinds);
-  out["style"] = style_name(scheme.style);
-  out["whitelist"] = scheme.whitelist;
-  OrderedJson rules = OrderedJson::array();
-  for (const CustomRule& rule : scheme.custom_rules) rules.push_back(record_json(rule));
-  out["custom_rules"] = std::move(rules);
-  return out;
-}
-
-Json value_json(const CustomRule& rule) {
-  Json out = Json::object();
-  out["name"] = rule.name;
-  out["pattern"] = rule.pattern;
-  out["kind"] = kind_name(rule.kind);
-  return out;
-}
-
-Json value_json(const MyScheme& scheme) {
-  Json out = Json::object();
-  out["name"] = scheme.name;
-  out["kinds"] = kinds_json<Json>(scheme.kinds);
-  out["style"] = style_name(scheme.style);
-  out["whitelist"] = scheme.whitelist;
-  Json rules = Json::array();
-  for (const CustomRule& rule : scheme.custom_rules) rules.push_back(value_json(rule));
-  out["custom_rules"] = std::move(rules);
-  return out;
-}
+OrderedJson record_json(const CustomRule& rule) { return rule_json<OrderedJson>(rule); }
+OrderedJson record_json(const MyScheme& scheme) { return scheme_json<OrderedJson>(scheme); }
+Json value_json(const CustomRule& rule) { return rule_json<Json>(rule); }
+Json value_json(const MyScheme& scheme) { return scheme_json<Json>(scheme); }
 
 Result<CustomRule> custom_rule_from_json(const Json& value, const JsonPlace& place) {
   CustomRule rule;
