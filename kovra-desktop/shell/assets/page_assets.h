@@ -1,0 +1,36 @@
+// The page the window shows: four files (/index.html, /main.js, /style.css, /logo.png) stored
+// inside the executable at build time, each as one Brotli stream, and served from the
+// application's own origin. Both hosts (the window and the test host) answer every request for
+// their origin with `resolve_asset`.
+//
+// The table is built into the program and never changes; every function is safe from any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace kovra {
+
+// One answered request: the decompressed bytes, their content type, and for the page the
+// content-security policy header to send with it (none for the other assets).
+struct AssetResponse {
+  std::string bytes;
+  std::string content_type;
+  std::optional<std::string> policy;
+};
+
+// The decompressed bytes of the stored asset `key` ("/main.js"), or none when there is no such
+// asset or its stream does not decompress.
+std::optional<std::string> page_asset(std::string_view key);
+
+// The answer to a request for `request_path` on the application's origin: the asset it names
+// (percent-decoded, one trailing "/" dropped, falling back to "…html", "…/index.html" and finally
+// the page itself); for an HTML asset the policy is `configured_policy` with a script-src of
+// 'self' and the build's script hash added. Fails only when not even the page is stored.
+Result<AssetResponse> resolve_asset(std::string_view request_path,
+                                    std::string_view configured_policy);
+
+}  // namespace kovra
