@@ -9,7 +9,7 @@
 namespace kovra {
 
 CommandBridge::CommandBridge(CommandContext context, std::size_t pool_threads)
-    : pool_(pool_threads), dispatcher_(std::move(context), pool_) {}
+    : context_(std::move(context)), pool_(pool_threads), dispatcher_(context_, pool_) {}
 
 void CommandBridge::invoke(std::string name, std::string args_json, Reply reply) {
   command_thread_.post([this, name = std::move(name), args_json = std::move(args_json),

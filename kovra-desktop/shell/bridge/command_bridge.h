@@ -33,9 +33,10 @@ class CommandBridge {
   // Queues `action` on the command thread (hotkey actions).
   void post_action(std::function<void()> action);
 
-  CommandContext& context() { return dispatcher_.context(); }
+  CommandContext& context() { return context_; }
 
  private:
+  CommandContext context_;  // outlives the pool, whose tasks use it until they end
   TaskPool pool_;
   Dispatcher dispatcher_;
   TaskPool command_thread_{1};  // destroyed first: nothing is dispatched after it stops

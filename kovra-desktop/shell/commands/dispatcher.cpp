@@ -29,8 +29,8 @@ bool Dispatcher::dispatch(std::string_view name, Json args, Reply reply) {
     reply(run_command(*command, context_, args));
     return true;
   }
-  pool_.post([this, command, args = std::move(args), reply = std::move(reply)] {
-    reply(run_command(*command, context_, args));
+  pool_.post([&context = context_, command, args = std::move(args), reply = std::move(reply)] {
+    reply(run_command(*command, context, args));
   });
   return true;
 }

@@ -6,7 +6,8 @@
 // pool and answered when its task ends; nobody awaits or cancels it. A body that throws is
 // answered with "命令出错：…" and reported as a crash; the application goes on.
 //
-// Stateless apart from what it borrows: the context and the pool outlive the dispatcher.
+// Stateless apart from what it borrows: the context and the pool outlive the dispatcher, and the
+// context outlives every task posted to the pool.
 #pragma once
 
 #include <functional>
@@ -24,7 +25,7 @@ using Reply = std::function<void(CommandResult)>;
 
 class Dispatcher {
  public:
-  Dispatcher(CommandContext context, TaskPool& pool) : context_(std::move(context)), pool_(pool) {}
+  Dispatcher(CommandContext& context, TaskPool& pool) : context_(context), pool_(pool) {}
 
   // Runs command `name` with the argument object `args` and answers through `reply`. Answers
   // false, and leaves `reply` uncalled, when no command has this name.
@@ -33,7 +34,7 @@ class Dispatcher {
   CommandContext& context() { return context_; }
 
  private:
-  CommandContext context_;
+  CommandContext& context_;
   TaskPool& pool_;
 };
 

@@ -16,10 +16,33 @@ inline constexpr std::string_view kUnknownCommand = "没有这个命令：";
 inline constexpr std::string_view kArgumentsNotJson = "命令的参数不是 JSON：";
 inline constexpr std::string_view kCommandCrashed = "命令出错：";
 
+// Text and session commands: a replacement text that already stands for another item.
+inline constexpr std::string_view kReplacementTaken =
+    "这个替换文字已经用来代表别的内容了，请换一个";
+
+// Word-list, rule and log commands: a script error of the page in the log ("界面出错：…") and in
+// the automatic report queue ("界面：…"); the file manager that could not show a path
+// ("无法打开文件夹：…"), and why a path is refused before the file manager is asked.
+inline constexpr std::string_view kClientErrorLogPrefix = "界面出错：";
+inline constexpr std::string_view kClientErrorReportPrefix = "界面：";
+inline constexpr std::string_view kRevealFailedPrefix = "无法打开文件夹：";
+inline constexpr std::string_view kPathNotAbsolute = "路径不完整，需要从根目录写起的完整路径";
+
 // Settings.
 inline constexpr std::string_view kNoAppDataFolder = "找不到应用数据目录";
 
 // Scheme files.
 inline constexpr std::string_view kSchemeNotOurs = "这不是拓岚护卷的方案文件";
+// Their dialogs: titles and the file-type filter's name.
+inline constexpr std::string_view kExportSchemeTitle = "导出方案";
+inline constexpr std::string_view kImportSchemeTitle = "导入方案";
+inline constexpr std::string_view kSchemeFilterName = "拓岚护卷方案";
+
+// Mapping-table files: the dialogs' titles, the filter's name, and the suggested file name
+// "映射表-{date}.kvmap" around the date stamp.
+inline constexpr std::string_view kExportMappingTitle = "保存映射表（包含原文，请妥善保管）";
+inline constexpr std::string_view kImportMappingTitle = "导入映射表";
+inline constexpr std::string_view kMappingFilterName = "拓岚护卷映射表";
+inline constexpr std::string_view kMappingFileNamePrefix = "映射表-";
 
 }  // namespace kovra::messages

@@ -1,8 +1,155 @@
-// Commands (being built).
+// The word-list, scheme, rule and log commands of the settings view, the rule editor and the
+// page's diagnostics.
+#include "commands/word_list_commands.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/error_queue.h"
+#include "app/folders.h"
+#include "app/log.h"
+#include "base/files.h"
+#include "base/wire_forms.h"
 #include "commands/command_table.h"
+#include "commands/messages.h"
+#include "commands/records.h"
+#include "engine/custom_rules.h"
+#include "engine/schemes.h"
+#include "text/utf8.h"
 
 namespace kovra {
 
-std::span<const Command> word_list_commands() { return {}; }
+void apply_custom_dict(Engine& engine, std::string_view text) {
+  engine.dictionary = parse_dictionary(text);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Characters of a page error that go into the log line.
+constexpr std::size_t kClientErrorLogChars = 300;
+
+// The first `n` characters (code points) of a valid UTF-8 text.
+std::string_view first_chars(std::string_view text, std::size_t n) {
+  std::size_t byte = 0;
+  for (std::size_t taken = 0; taken < n && byte < text.size(); ++taken) {
+    char32_t ignored = 0;
+    byte = decode_at(text, byte, ignored);
+  }
+  return text.substr(0, byte);
+}
+
+CommandResult get_dict(CommandContext& context, const CommandArgs&) {
+  std::string text = *context.state.lock_dict_text();
+  return OrderedJson(std::move(text));
+}
+
+CommandResult save_dict(CommandContext& context, const CommandArgs& args) {
+  auto text = args.required("text", text_from_json);
+  if (!text) return std::unexpected(std::move(text.error()));
+  {
+    Locked<Engine> engine = context.state.lock_engine();
+    apply_custom_dict(*engine, *text);
+  }
+  *context.state.lock_dict_text() = *text;
+  // Without a data folder the new list is in use but nothing is written.
+  const std::optional<fs::path> path = dict_path(context.environment);
+  if (!path) return null_answer();
+  std::error_code ec;
+  fs::create_directories(path->parent_path(), ec);
+  if (ec) return std::unexpected(ec.message());
+  Result<void> written = write_file_atomically(*path, *text);
+  if (!written) return error_answer(written.error());
+  return null_answer();
+}
+
+CommandResult schemes(CommandContext&, const CommandArgs&) {
+  OrderedJson kinds = OrderedJson::array();
+  for (const Kind kind : auto_kinds()) kinds.push_back(kind_name(kind));
+  return OrderedJson::array({records_json(builtin_schemes()), std::move(kinds)});
+}
+
+CommandResult test_rule(CommandContext&, const CommandArgs& args) {
+  auto pattern = args.required("pattern", text_from_json);
+  if (!pattern) return std::unexpected(std::move(pattern.error()));
+  auto text = args.required("text", text_from_json);
+  if (!text) return std::unexpected(std::move(text.error()));
+  auto matches = rule_matches(*pattern, *text);
+  if (auto* error = std::get_if<std::string>(&matches)) return std::unexpected(std::move(*error));
+  return OrderedJson(std::get<std::vector<std::string>>(std::move(matches)));
+}
+
+CommandResult check_rules(CommandContext&, const CommandArgs& args) {
+  auto patterns = args.required("patterns", texts_from_json);
+  if (!patterns) return std::unexpected(std::move(patterns.error()));
+  OrderedJson failures = OrderedJson::array();
+  for (std::size_t i = 0; i < patterns->size(); ++i) {
+    auto compiled = compile_rule((*patterns)[i]);
+    if (auto* error = std::get_if<std::string>(&compiled)) {
+      failures.push_back(OrderedJson::array({i, std::move(*error)}));
+    }
+  }
+  return failures;
+}
+
+CommandResult log_client_error(CommandContext&, const CommandArgs& args) {
+  auto message = args.required("message", text_from_json);
+  if (!message) return std::unexpected(std::move(message.error()));
+  std::string line(messages::kClientErrorLogPrefix);
+  line += scrub_report_text(first_chars(*message, kClientErrorLogChars));
+  log_line(line);
+  if (ErrorQueue* queue = error_queue()) {
+    std::string report(messages::kClientErrorReportPrefix);
+    report += *message;  // record_error scrubs and shortens it itself
+    record_error(*queue, kErrorKindAuto, report);
+  }
+  return null_answer();
+}
+
+CommandResult reveal_log(CommandContext& context, const CommandArgs&) {
+  FileManagerService& file_manager = context.platform.file_manager;
+  std::optional<std::string> error =
+      reveal_log_file([&file_manager](const fs::path& file) { return file_manager.show_item(file); });
+  if (error) return std::unexpected(std::move(*error));
+  return null_answer();
+}
+
+CommandResult reveal(CommandContext& context, const CommandArgs& args) {
+  auto path_text = args.required("path", text_from_json);
+  if (!path_text) return std::unexpected(std::move(path_text.error()));
+  const fs::path path(*path_text);
+  std::optional<std::string> error;
+  // A relative path would be resolved against whatever folder this process runs in.
+  if (!path.is_absolute()) {
+    error = std::string(messages::kPathNotAbsolute);
+  } else {
+    std::error_code ec;
+    FileManagerService& file_manager = context.platform.file_manager;
+    error = fs::is_directory(path, ec) ? file_manager.open_folder(path)
+                                       : file_manager.show_item(path);
+  }
+  if (error) return std::unexpected(std::string(messages::kRevealFailedPrefix) + *error);
+  return null_answer();
+}
+
+constexpr Command kWordListCommands[] = {
+    {"get_dict", CommandRun::Sync, get_dict},
+    {"save_dict", CommandRun::Sync, save_dict},
+    {"schemes", CommandRun::Sync, schemes},
+    {"test_rule", CommandRun::Sync, test_rule},
+    {"check_rules", CommandRun::Sync, check_rules},
+    {"log_client_error", CommandRun::Sync, log_client_error},
+    {"reveal_log", CommandRun::Sync, reveal_log},
+    {"reveal", CommandRun::Sync, reveal},
+};
+
+}  // namespace
+
+std::span<const Command> word_list_commands() { return kWordListCommands; }
 
 }  // namespace kovra
