@@ -1,0 +1,46 @@
+# The desktop application `kovra`: the GTK window with its WebKit view, the desktop services and
+# the bridge to the page, on top of the shell library. Built only when GTK 3, WebKitGTK 4.1,
+# keybinder and libnotify are installed; the Xvfb smoke test runs it when xvfb-run is there too.
+if(NOT TARGET kovra_shell)
+  return()
+endif()
+
+pkg_check_modules(KOVRA_WINDOW_DEPS IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 keybinder-3.0 libnotify)
+if(NOT KOVRA_WINDOW_DEPS_FOUND)
+  message(STATUS "kovra window: GTK 3, WebKitGTK 4.1, keybinder or libnotify missing; not built")
+  return()
+endif()
+
+# The bridge script, embedded as a string constant (the same file the page build hashes).
+set(KOVRA_BRIDGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web/bridge/kovra_shell.js)
+set(KOVRA_WINDOW_GEN_DIR ${CMAKE_CURRENT_BINARY_DIR}/window-gen)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KOVRA_BRIDGE_SCRIPT})
+file(READ ${KOVRA_BRIDGE_SCRIPT} KOVRA_BRIDGE_SCRIPT_TEXT)
+file(CONFIGURE OUTPUT ${KOVRA_WINDOW_GEN_DIR}/bridge_script.h
+     CONTENT "// Generated from web/bridge/kovra_shell.js by cmake/window.cmake; do not edit.
+#pragma once
+
+#include <string_view>
+
+namespace kovra {
+
+inline constexpr std::string_view kBridgeScript = R\"kovra_js(@KOVRA_BRIDGE_SCRIPT_TEXT@)kovra_js\";
+
+}  // namespace kovra
+"
+     @ONLY)
+
+file(GLOB KOVRA_WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
+add_executable(kovra ${KOVRA_WINDOW_SOURCES})
+target_include_directories(kovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/window ${KOVRA_WINDOW_GEN_DIR})
+target_link_libraries(kovra PRIVATE kovra_shell PkgConfig::KOVRA_WINDOW_DEPS)
+
+# The smoke test: the real binary under Xvfb, driven through the real bridge.
+find_program(KOVRA_XVFB_RUN xvfb-run)
+if(KOVRA_XVFB_RUN AND NOT KOVRA_SANITIZE)
+  add_test(NAME window_smoke
+           COMMAND ${KOVRA_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                   ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/smoke.sh $<TARGET_FILE:kovra>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-smoke)
+  set_tests_properties(window_smoke PROPERTIES TIMEOUT 180)
+endif()

@@ -1,5 +1,5 @@
-// kovra-probe: runs the engine on standard input from the command line, for development, checks
-// and benchmarks. Not part of the product.
+// kovra-probe: runs the real engine and command layer from the command line, for development,
+// checks and benchmarks. Not part of the product.
 //
 //   kovra-probe rules                       raw rule-detector spans (JSON)
 //   kovra-probe detect [--free-text]        what the detect command answers (JSON, one line)
@@ -8,180 +8,32 @@
 //   kovra-probe mask [--style S] [--mapping-out FILE]
 //                                           the desensitised text of a fresh session
 //   kovra-probe restore --mapping FILE      the text with placeholders put back
+//   kovra-probe invoke COMMAND 'JSON' [--data DIR] [--models DIR] [--answer PATH|cancel]...
+//                      [--then COMMAND 'JSON']...
+//                                           commands run through the command bridge (invoke.cpp)
 //
-// Exit status: 0 on success, 1 on a usage error, 2 for unreadable input or files.
-#include <cstdio>
-#include <filesystem>
+// Exit status: 0 on success, 1 on a usage error or a command's error, 2 for unreadable input or
+// files.
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/engine.h"
-#include "mask/maintenance.h"
-#include "mask/mapping_file.h"
-#include "mask/masking.h"
-#include "mask/restore.h"
-#include "mask/session.h"
-#include "ner/ner_loader.h"
-#include "rules/rule_detector.h"
-#include "text/kind.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
+#include "probe.h"
 
 namespace kovra {
-namespace {
-
-constexpr std::string_view kUsage =
-    "usage: kovra-probe rules | detect [--free-text] | "
-    "mask [--style Placeholder|Partial|Stars] [--mapping-out FILE] | restore --mapping FILE\n"
-    "  detect and mask: [--models DIR]\n";
 
 int usage() {
-  std::cerr << kUsage;
+  std::cerr << "usage: kovra-probe rules | detect [--free-text] | "
+               "mask [--style Placeholder|Partial|Stars] [--mapping-out FILE] | "
+               "restore --mapping FILE\n"
+               "  detect and mask: [--models DIR]\n"
+               "       kovra-probe invoke COMMAND 'JSON-ARGS' [--data DIR] [--models DIR] "
+               "[--answer PATH|cancel]... [--then COMMAND 'JSON-ARGS']...\n";
   return 1;
 }
 
-int input_error(std::string_view message) {
-  std::cerr << "kovra-probe: " << message << '\n';
-  return 2;
-}
-
-std::optional<std::string> read_stdin() {
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-  if (!utf8_valid(text)) return std::nullopt;
-  return text;
-}
-
-nlohmann::ordered_json spans_json(const std::vector<Span>& spans, const TextIndex& index) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const Span& span : spans) {
-    out.push_back({{"start", span.start},
-                   {"end", span.end},
-                   {"kind", kind_name(span.kind)},
-                   {"label", kind_label(span.kind)},
-                   {"source", source_name(span.source)},
-                   {"text", text_slice(index, span.start, span.end)}});
-  }
-  return out;
-}
-
-// The folder `models` beside this program.
-std::filesystem::path default_model_dir() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path("models") : self.parent_path() / "models";
-}
-
-// The engine as the application sets it up: the model loaded (quantised) when the folder has
-// one, else a one-line report and detection on rules and word lists.
-Engine application_engine(const std::filesystem::path& model_dir) {
-  Engine engine = engine_new();
-  engine.ner_mode = 1;
-  engine.ner_threshold = 0.1f;
-  Result<NerModel> model = load_ner_model(model_dir, true);
-  if (model) {
-    engine.ner = std::make_unique<NerModel>(std::move(*model));
-  } else {
-    std::cerr << "kovra-probe: 命名实体模型未加载：" << model.error().display() << '\n';
-  }
-  return engine;
-}
-
-struct Options {
-  std::string command;
-  bool free_text = false;
-  std::optional<Style> style;
-  std::string mapping_out;
-  std::string mapping;
-  std::filesystem::path models = default_model_dir();
-  bool bad = false;
-};
-
-Options parse(int argc, char** argv) {
-  Options options;
-  if (argc < 2) {
-    options.bad = true;
-    return options;
-  }
-  options.command = argv[1];
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        options.bad = true;
-        return {};
-      }
-      return argv[++i];
-    };
-    if (arg == "--free-text") {
-      options.free_text = true;
-    } else if (arg == "--style") {
-      options.style = style_from_name(value());
-      if (!options.style) options.bad = true;
-    } else if (arg == "--mapping-out") {
-      options.mapping_out = value();
-    } else if (arg == "--mapping") {
-      options.mapping = value();
-    } else if (arg == "--models") {
-      options.models = value();
-    } else {
-      options.bad = true;
-    }
-  }
-  return options;
-}
-
-int run(const Options& options) {
-  const std::optional<std::string> text = read_stdin();
-  if (!text) return input_error("标准输入不是有效的 UTF-8 文本");
-  const TextIndex index = index_text(*text);
-
-  if (options.command == "rules") {
-    std::cout << spans_json(detect_rules(index), index).dump() << '\n';
-    return 0;
-  }
-  if (options.command == "detect" || options.command == "mask") {
-    Engine engine = application_engine(options.models);
-    const bool join = options.command == "mask" || options.free_text;
-    Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
-    if (!spans) return input_error(spans.error().display());
-    if (options.command == "detect") {
-      std::cout << spans_json(*spans, index).dump() << '\n';
-      return 0;
-    }
-    MaskSession session;
-    session.style = options.style.value_or(Style::Placeholder);
-    std::cout << mask_text(*text, *spans, session);
-    if (!options.mapping_out.empty()) {
-      Result<void> written = write_mapping_file(options.mapping_out, session);
-      if (!written) return input_error(written.error().display());
-    }
-    return 0;
-  }
-  if (options.command == "restore") {
-    Result<MaskSession> imported = read_mapping_file(options.mapping);
-    if (!imported) return input_error(imported.error().display());
-    MaskSession session;
-    merge_mapping(session, *imported);
-    std::cout << restore_text(*text, session);
-    return 0;
-  }
-  return usage();
-}
-
-}  // namespace
 }  // namespace kovra
 
 int main(int argc, char** argv) {
-  const kovra::Options options = kovra::parse(argc, argv);
-  if (options.bad || (options.command == "restore" && options.mapping.empty())) {
-    return kovra::usage();
-  }
-  return kovra::run(options);
+  if (argc >= 2 && std::string_view(argv[1]) == "invoke") return kovra::run_invoke(argc, argv);
+  return kovra::run_engine_probe(argc, argv);
 }

@@ -152,5 +152,102 @@ check "invalid UTF-8 gives one line" 1 "$(wc -l <"$work/err")"
 printf 'x' | "$probe" restore --mapping "$work/missing.kvmap" >/dev/null 2>&1
 check "unreadable mapping exits 2" 2 $?
 
+
+# Commands through the command bridge: `invoke` runs a chain on one application state, with a data
+# folder of its own and scripted dialogs.
+invoke() { "$probe" invoke "$@" 2>/dev/null; }
+
+schemes=$(invoke schemes '{}')
+check "scheme ids" 'general gov legal judgment medical finance hr education ecommerce' \
+  "$(printf '%s' "$schemes" | grep -o '"id":"[^"]*"' | sed 's/"id":"\(.*\)"/\1/' | paste -sd' ')"
+auto_kinds=${schemes##*],[}
+check "automatic kinds" 39 "$(printf '%s' "${auto_kinds%]]}" | tr ',' '\n' | grep -c .)"
+contains "automatic kinds run from Person" '],["Person",' "$schemes"
+
+phones='电话13812345678，再拨13812345678'
+spans=$(invoke detect "{\"text\":\"$phones\"}")
+check "detect finds the phone twice" 2 "$(printf '%s' "$spans" | grep -o '"kind":"Phone"' | wc -l)"
+session=$(invoke commit "{\"text\":\"$phones\",\"spans\":$spans}" --then mapping '{}' \
+  --then restore '{"text":"回拨 [手机号1] 或 【手机号 1】"}' --then reset_session '{}' \
+  --then mapping '{}' --then restore '{"text":"[手机号1]"}')
+check "commit, mapping, restore, reset_session" \
+  "$(printf '%s\n' '"电话[手机号1]，再拨[手机号1]"' '[["[手机号1]","13812345678"]]' \
+     '"回拨 13812345678 或 13812345678"' 'null' '[]' '"[手机号1]"')" "$session"
+
+test_rule() { invoke test_rule "{\"pattern\":\"$1\",\"text\":\"$2\"}"; }
+check "rule matching nothing" 'error: 这条规则能匹配空内容，请写得具体一些' "$(test_rule 'a?' 'abc')"
+check "rule too wide" 'error: 这条规则太宽泛，会把大段普通文字也替换掉' "$(test_rule '.+' 'abc')"
+contains "rule that does not compile" 'error: 写法有误：' "$(test_rule '[' 'abc')"
+check "rule matches" '["中文","句子"]' "$(test_rule '\\p{Han}+' '中文、句子。')"
+test_rule '[' 'abc' >/dev/null
+check "a failed command exits 1" 1 $?
+
+check "nothing to save" 'error: 映射表是空的：先脱敏一些内容再保存' "$(invoke export_mapping '{}')"
+letters='甲乙丙丁戊己庚辛壬癸子'
+letter_spans=$(for i in $(seq 0 10); do
+  printf '{"start":%d,"end":%d,"kind":"Person","source":"User"}\n' "$i" $((i + 1)); done | paste -sd,)
+saved=$(invoke commit "{\"text\":\"$letters\",\"spans\":[$letter_spans]}" \
+  --then export_mapping '{}' --answer "$work/session.kvmap")
+check "commit then export_mapping" \
+  "$(printf '%s\n' '"[人名1][人名2][人名3][人名4][人名5][人名6][人名7][人名8][人名9][人名10][人名11]"' \
+     "\"$work/session.kvmap\"")" "$saved"
+check "mapping file on one line in byte order" \
+  '{"app":"kovra-desensitize","custom":[],"entries":{"[人名10]":"癸","[人名11]":"子","[人名1]":"甲","[人名2]":"乙","[人名3]":"丙","[人名4]":"丁","[人名5]":"戊","[人名6]":"己","[人名7]":"庚","[人名8]":"辛","[人名9]":"壬"},"version":1}x' \
+  "$(cat "$work/session.kvmap"; printf x)"
+check "import_mapping into a fresh session" "$(printf '%s\n' 11 '"甲乙…癸"')" \
+  "$(invoke import_mapping '{}' --answer "$work/session.kvmap" \
+     --then restore '{"text":"[人名1][人名2]…[人名10]"}')"
+check "import_mapping cancelled" null "$(invoke import_mapping '{}' --answer cancel)"
+
+scheme='{"name":"我的方案","kinds":["Person","Phone"],"style":"Partial","whitelist":"甲","custom_rules":[{"name":"工号","pattern":"工号(\\d+)","kind":"OtherId"}]}'
+check "export_scheme then import_scheme" "$(printf '%s\n' "\"$work/mine.kvscheme\"" "$scheme")" \
+  "$(invoke export_scheme "{\"scheme\":$scheme}" --answer "$work/mine.kvscheme" \
+     --then import_scheme '{}' --answer "$work/mine.kvscheme")"
+contains "scheme file indented in byte order" $'{\n  "app": "kovra-desensitize",\n  "scheme": {\n    "custom_rules": [' \
+  "$(cat "$work/mine.kvscheme")"
+
+defaults='{"auto_update":true,"disabled_kinds":["Region"],"scheme":"general","style":"Placeholder","whitelist":"","custom_rules":[],"my_schemes":[],"strict":false,"known_kinds":["Region"],"auto_report":true}'
+check "first start answers the defaults" "$defaults" "$(invoke get_settings '{}' --data "$work/data")"
+default_file='{
+  "auto_update": true,
+  "disabled_kinds": [
+    "Region"
+  ],
+  "scheme": "general",
+  "style": "Placeholder",
+  "whitelist": "",
+  "custom_rules": [],
+  "my_schemes": [],
+  "strict": false,
+  "known_kinds": [
+    "Region"
+  ],
+  "auto_report": true
+}'
+check "first start writes the defaults, indented by two spaces" "${default_file}x" \
+  "$(cat "$work/data/settings.json"; printf x)"
+changed='{"auto_update":false,"disabled_kinds":["Region","Email"],"scheme":"my:我的方案","style":"Stars","whitelist":"甲\n乙","custom_rules":[],"my_schemes":[],"strict":true,"known_kinds":["Region"],"auto_report":false}'
+check "save_settings then get_settings" "$(printf '%s\n' null "$changed")" \
+  "$(invoke save_settings "{\"settings\":$changed}" --data "$work/data" --then get_settings '{}')"
+check "saved settings survive a restart" "$changed" "$(invoke get_settings '{}' --data "$work/data")"
+contains "saved settings indented" $'\n  "style": "Stars",\n  "whitelist": "甲\\n乙",\n' \
+  "$(cat "$work/data/settings.json")"
+contains "saved style applies to the session" '"电话**' \
+  "$(invoke commit '{"text":"电话13812345678","spans":[{"start":2,"end":13,"kind":"Phone","source":"Rule"}]}' \
+     --data "$work/data")"
+
+mkdir -p "$work/words"
+printf '拓岚科技\t机构\n\n' >"$work/words/dict.txt"
+with_words=$(invoke detect '{"text":"我在拓岚科技上班"}' --data "$work/words" --then status '{}')
+contains "word list loaded at start" '"kind":"Org","label":"机构","source":"User","text":"拓岚科技"' "$with_words"
+contains "word list counted at start" '"dict_count":1}' "$with_words"
+contains "model loaded for invoke" '"model_ready":true' "$(invoke status '{}' --models "$work/models")"
+
+check "unknown command" 'error: 没有这个命令：Detect' "$(invoke Detect '{"text":"x"}')"
+check "missing argument" 'error: 命令 detect 缺少参数 text' "$(invoke detect '{}')"
+check "arguments that are not JSON" 'error: 命令的参数不是 JSON：detect' "$(invoke detect '{')"
+check "a chain stops at its first error" "$(printf '%s\n' '[]' 'error: 命令 restore 缺少参数 text')" \
+  "$(invoke mapping '{}' --then restore '{}' --then mapping '{}')"
+
 printf '%d passed, %d failed\n' "$passes" "$failures"
 [ "$failures" -eq 0 ]

@@ -26,4 +26,19 @@ inline constexpr std::string_view kAutoReportsSentSuffix =
     " 类（不含你的文字和文件，可在「关于」里关闭）";
 inline constexpr std::string_view kDesktopClientLabel = "电脑版";
 
+// Start-up.
+inline constexpr std::string_view kStartLinePrefix = "启动 拓岚护卷 v";
+inline constexpr std::string_view kHotkeyFailedPrefix = "快捷键注册失败: ";
+
+// The clipboard hotkeys: the notifications (title kProductName of app/app_config.h).
+inline constexpr std::string_view kClipboardHasNoText = "剪贴板里没有文字";
+inline constexpr std::string_view kMaskedPrefix = "已脱敏 ";
+inline constexpr std::string_view kMaskedSuffix = " 处，直接粘贴给 AI";
+inline constexpr std::string_view kRestored = "已还原，直接粘贴即可";
+inline constexpr std::string_view kNothingToRestore = "没找到可还原的占位符";
+
+// A call from the page that its window is not granted: "命令 NAME 不允许从页面调用".
+inline constexpr std::string_view kCallRefusedPrefix = "命令 ";
+inline constexpr std::string_view kCallRefusedSuffix = " 不允许从页面调用";
+
 }  // namespace kovra::messages

@@ -1,5 +1,6 @@
 #include "commands/scheme_file.h"
 
+#include "app/file_names.h"
 #include "base/files.h"
 #include "base/json_record.h"
 #include "base/messages.h"
@@ -9,7 +10,7 @@
 namespace kovra {
 
 std::string scheme_file_name(const MyScheme& scheme) {
-  return scheme.name + std::string(kSchemeFileExtension);
+  return sanitize_file_name(scheme.name) + std::string(kSchemeFileExtension);
 }
 
 std::string scheme_file_text(const MyScheme& scheme) {

@@ -23,7 +23,8 @@ inline constexpr std::string_view kSchemeFileType = "scheme";
 inline constexpr int kSchemeFileVersion = 1;
 inline constexpr std::string_view kSchemeFileExtension = ".kvscheme";
 
-// The name offered for the scheme's file: its name followed by ".kvscheme", nothing replaced.
+// The name offered for the scheme's file: its name, with what cannot stand in a file name replaced
+// (`sanitize_file_name`), followed by ".kvscheme".
 std::string scheme_file_name(const MyScheme& scheme);
 
 // The file's text for `scheme`.

@@ -39,7 +39,7 @@ std::string_view first_chars(std::string_view text, std::size_t n) {
   std::size_t byte = 0;
   for (std::size_t taken = 0; taken < n && byte < text.size(); ++taken) {
     char32_t ignored = 0;
-    byte = decode_at(text, byte, ignored);
+    byte += decode_at(text, byte, ignored);
   }
   return text.substr(0, byte);
 }
@@ -113,8 +113,8 @@ CommandResult log_client_error(CommandContext&, const CommandArgs& args) {
 
 CommandResult reveal_log(CommandContext& context, const CommandArgs&) {
   FileManagerService& file_manager = context.platform.file_manager;
-  std::optional<std::string> error =
-      reveal_log_file([&file_manager](const fs::path& file) { return file_manager.show_item(file); });
+  std::optional<std::string> error = reveal_log_file(
+      [&file_manager](const fs::path& file) { return file_manager.show_item(file); });
   if (error) return std::unexpected(std::move(*error));
   return null_answer();
 }
@@ -130,8 +130,8 @@ CommandResult reveal(CommandContext& context, const CommandArgs& args) {
   } else {
     std::error_code ec;
     FileManagerService& file_manager = context.platform.file_manager;
-    error = fs::is_directory(path, ec) ? file_manager.open_folder(path)
-                                       : file_manager.show_item(path);
+    error =
+        fs::is_directory(path, ec) ? file_manager.open_folder(path) : file_manager.show_item(path);
   }
   if (error) return std::unexpected(std::string(messages::kRevealFailedPrefix) + *error);
   return null_answer();

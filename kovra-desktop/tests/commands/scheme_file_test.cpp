@@ -22,8 +22,23 @@ MyScheme sample_scheme() {
   return scheme;
 }
 
-TEST(SchemeFileTest, IsOfferedUnderTheSchemeName) {
-  EXPECT_EQ(scheme_file_name(sample_scheme()), "我的方案.kvscheme");
+TEST(SchemeFileTest, IsOfferedUnderTheSchemeNameMadeSafeForAFileName) {
+  struct Case {
+    std::string name;
+    std::string offered;
+  };
+  const Case cases[] = {
+      {"我的方案", "我的方案.kvscheme"},
+      {"../甲/乙", ".._甲_乙.kvscheme"},
+      {R"(a\b:c*d?e"f<g>h|i)", "a_b_c_d_e_f_g_h_i.kvscheme"},
+      {"行\n尾", "行_尾.kvscheme"},
+      {"..", "_.kvscheme"},
+  };
+  for (const Case& c : cases) {
+    MyScheme scheme = sample_scheme();
+    scheme.name = c.name;
+    EXPECT_EQ(scheme_file_name(scheme), c.offered) << c.name;
+  }
 }
 
 TEST(SchemeFileTest, WrittenIndentedWithMembersInByteOrder) {

@@ -1,0 +1,225 @@
+#include "commands/word_list_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/error_queue.h"
+#include "app/log.h"
+#include "base/files.h"
+#include "command_test_support.h"
+#include "commands/messages.h"
+#include "engine/messages.h"
+
+namespace kovra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::CommandTest;
+
+class WordListCommandsTest : public CommandTest {};
+
+using Words = std::vector<std::pair<std::string, Kind>>;
+
+TEST(ApplyCustomDict, FollowsTheLineGrammar) {
+  struct Case {
+    std::string_view text;
+    Words words;
+  };
+  const Case cases[] = {
+      {"张三，人名", {{"张三", Kind::Person}}},
+      {"张三\t人名\t备注", {{"张三", Kind::Person}}},
+      {"张三,不是类型", {{"张三", Kind::Custom}}},
+      {"张三", {{"张三", Kind::Custom}}},
+      {" 张三 , 人名 ", {{"张三", Kind::Person}}},
+      {"张三,,人名", {{"张三", Kind::Custom}}},
+      {"，人名", {}},
+      {"\n  \n", {}},
+      {"", {}},
+      {"张三\r\n李四,人名\r\n", {{"张三", Kind::Custom}, {"李四", Kind::Person}}},
+      {"张三\n李四,人名\n", {{"张三", Kind::Custom}, {"李四", Kind::Person}}},
+      {"张三\n张三", {{"张三", Kind::Custom}, {"张三", Kind::Custom}}},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_new();
+    apply_custom_dict(engine, "旧词");
+    apply_custom_dict(engine, c.text);
+    EXPECT_EQ(engine.dictionary.words, c.words) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(WordListCommandsTest, SaveDictKeepsTheTextExactly) {
+  const std::string text = "张三，人名\r\n\r\n李四  \n";
+  Json args = {{"text", text}};
+  ASSERT_EQ(answer("save_dict", args.dump()), "null");
+  EXPECT_EQ(answer("get_dict"), write_compact(Json(text)));
+  Result<std::string> file = read_file(data_dir_ / kDictFileName);
+  ASSERT_TRUE(file) << file.error().display();
+  EXPECT_EQ(*file, text);
+  EXPECT_EQ(state_.lock_engine()->dictionary.words,
+            (Words{{"张三", Kind::Person}, {"李四", Kind::Custom}}));
+
+  ASSERT_EQ(answer("save_dict", R"({"text":""})"), "null");
+  EXPECT_EQ(answer("get_dict"), R"("")");
+  EXPECT_EQ(read_file(data_dir_ / kDictFileName).value_or("<unreadable>"), "");
+  EXPECT_TRUE(state_.lock_engine()->dictionary.words.empty());
+}
+
+TEST_F(WordListCommandsTest, SaveDictWithoutDataFolderStillUsesTheList) {
+  forget_folders();
+  ASSERT_EQ(answer("save_dict", R"({"text":"张三"})"), "null");
+  EXPECT_EQ(answer("get_dict"), R"("张三")");
+  EXPECT_EQ(state_.lock_engine()->dictionary.words.size(), 1u);
+  EXPECT_FALSE(fs::exists(data_dir_));
+}
+
+TEST_F(WordListCommandsTest, SaveDictReportsAFailedWriteButKeepsTheList) {
+  // The data folder's place is taken by a file: the folder cannot be created.
+  ASSERT_TRUE(write_file_atomically(temp_.path() / "data", "x"));
+  std::string failure = error("save_dict", R"({"text":"张三"})");
+  EXPECT_FALSE(failure.empty());
+  EXPECT_EQ(answer("get_dict"), R"("张三")");
+  EXPECT_EQ(state_.lock_engine()->dictionary.words.size(), 1u);
+}
+
+TEST_F(WordListCommandsTest, SchemesListsTheNineSchemesAndTheSwitchableKinds) {
+  CommandResult result = call("schemes");
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result->is_array());
+  ASSERT_EQ(result->size(), 2u);
+  std::vector<std::string> ids;
+  for (const OrderedJson& scheme : (*result)[0]) {
+    ids.push_back(scheme["id"]);
+    std::vector<std::string> keys;
+    for (const auto& member : scheme.items()) keys.push_back(member.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "desc", "kinds", "style"}));
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"general", "gov", "legal", "judgment", "medical",
+                                           "finance", "hr", "education", "ecommerce"}));
+  const OrderedJson& kinds = (*result)[1];
+  ASSERT_EQ(kinds.size(), 39u);
+  EXPECT_EQ(kinds.front(), "Person");
+  EXPECT_EQ(kinds.back(), "BizRegNo");
+}
+
+TEST_F(WordListCommandsTest, TestRuleAnswersMatchesOrTheRuleError) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    const char* matches;  // the answer, or null when an error is expected
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {R"(\p{Han}+)", "中文、句子。", R"(["中文","句子"])", ""},
+      {R"(编号(\d+))", "编号12和编号345", R"(["12","345"])", ""},
+      {R"(\d)", "abc", "[]", ""},
+      {"a?", "abc", nullptr, "这条规则能匹配空内容，请写得具体一些"},
+      {".+", "abc", nullptr, "这条规则太宽泛，会把大段普通文字也替换掉"},
+  };
+  for (const Case& c : cases) {
+    Json args = {{"pattern", c.pattern}, {"text", c.text}};
+    if (c.matches != nullptr) {
+      EXPECT_EQ(answer("test_rule", args.dump()), c.matches) << c.pattern;
+    } else {
+      EXPECT_EQ(error("test_rule", args.dump()), c.error) << c.pattern;
+    }
+  }
+  EXPECT_TRUE(error("test_rule", R"({"pattern":"[","text":"x"})").starts_with("写法有误："));
+
+  // At most 50 matches are listed.
+  Json many = {{"pattern", R"(\d)"}, {"text", std::string(60, '7')}};
+  CommandResult listed = call("test_rule", many.dump());
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(listed->size(), 50u);
+}
+
+TEST_F(WordListCommandsTest, CheckRulesListsTheFailingPatterns) {
+  const std::string syntax = answer("check_rules", R"({"patterns":["\\d{6}","(","[a-z]{3}"]})");
+  EXPECT_TRUE(syntax.starts_with(R"([[1,"写法有误：)")) << syntax;
+  EXPECT_TRUE(syntax.ends_with("\"]]")) << syntax;
+  CommandResult result = call("check_rules", R"({"patterns":["\\d{6}","a?",".+"]})");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(write_compact(*result), R"([[1,"这条规则能匹配空内容，请写得具体一些"],)"
+                                    R"([2,"这条规则太宽泛，会把大段普通文字也替换掉"]])");
+  EXPECT_EQ(answer("check_rules", R"({"patterns":[]})"), "[]");
+}
+
+TEST_F(WordListCommandsTest, RevealOpensFoldersAndSelectsFiles) {
+  const fs::path folder = temp_.path();
+  const fs::path file = folder / "报告（脱敏）.docx";
+  ASSERT_TRUE(write_file_atomically(file, "x"));
+  const fs::path missing = folder / "不存在.txt";
+
+  for (const fs::path& path : {folder, file, missing}) {
+    Json args = {{"path", path.string()}};
+    EXPECT_EQ(answer("reveal", args.dump()), "null") << path;
+  }
+  EXPECT_EQ(
+      platform_.file_manager.requests(),
+      (std::vector<std::string>{"open-folder " + folder.string(), "show-item " + file.string(),
+                                "show-item " + missing.string()}));
+
+  const std::string refused = error("reveal", R"({"path":"相对/路径.txt"})");
+  EXPECT_EQ(refused,
+            std::string(messages::kRevealFailedPrefix) + std::string(messages::kPathNotAbsolute));
+  EXPECT_TRUE(refused.starts_with("无法打开文件夹："));
+  EXPECT_EQ(platform_.file_manager.requests().size(), 3u);
+}
+
+// The process-wide log and report queue, set to folders that live as long as the test binary. The
+// first folder given wins for the process, so the tests read back where the log really is.
+const testing_support::TempFolder& shared_log_folder() {
+  static const testing_support::TempFolder folder("kovra-command-log");
+  static const bool ready = [] {
+    init_logging(folder.path());
+    set_error_queue(folder.path() / kErrorQueueFileName);
+    return true;
+  }();
+  (void)ready;
+  return folder;
+}
+
+TEST_F(WordListCommandsTest, LogClientErrorLogsTheScrubbedStartAndQueuesTheMessage) {
+  shared_log_folder();
+  ASSERT_TRUE(log_file_path().has_value());
+  ASSERT_NE(error_queue(), nullptr);
+
+  // 1,000 characters: a user path first, then 300 "甲" and 700 "乙".
+  const std::string path_part = "/home/alice/报价单.xlsx ";
+  std::string message = path_part;
+  for (int i = 0; i < 300 - 21; ++i) message += "甲";
+  for (int i = 0; i < 700; ++i) message += "乙";
+  Json args = {{"message", message}};
+  ASSERT_EQ(answer("log_client_error", args.dump()), "null");
+
+  const std::string tail = log_tail(1);
+  EXPECT_NE(tail.find("界面出错："), std::string::npos) << tail;
+  EXPECT_EQ(tail.find("alice"), std::string::npos) << tail;
+  EXPECT_EQ(tail.find("报价单"), std::string::npos) << tail;
+  EXPECT_EQ(tail.find("乙"), std::string::npos) << "only the first 300 characters are logged";
+  EXPECT_TRUE(tail.ends_with("甲")) << tail;
+
+  bool queued = false;
+  for (const QueuedError& report : pending_errors(*error_queue())) {
+    if (!report.message.starts_with("界面：")) continue;
+    queued = true;
+    EXPECT_EQ(report.kind, "auto");
+    EXPECT_EQ(report.message.find("alice"), std::string::npos);
+  }
+  EXPECT_TRUE(queued);
+}
+
+TEST_F(WordListCommandsTest, RevealLogSelectsTheLogFile) {
+  shared_log_folder();
+  std::optional<fs::path> log = log_file_path();
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(answer("reveal_log"), "null");
+  EXPECT_EQ(platform_.file_manager.requests(),
+            (std::vector<std::string>{"show-item " + log->string()}));
+  EXPECT_TRUE(fs::exists(*log));
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,0 +1,136 @@
+// The shared helper of the browser tests: starts the test host (the real command layer and the
+// embedded page on 127.0.0.1) and opens its page in headless Chromium through playwright-core.
+//
+//   startHost({dataDir}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), events(), stop()}
+//   openPage(host)        -> {browser, page}   (viewport 1180x760, page loaded, errors in page.errors)
+//   screenshot(page, name)                     (saves <build>/page-screens/NAME.png)
+//
+// The host binary comes from KOVRA_TEST_HOST, else <build>/kovra-desktop/test-host/kovra-test-host,
+// where <build> is KOVRA_BUILD_DIR or the repository's build/.
+import { spawn } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+
+const CHROMIUM = '/usr/bin/chromium';
+const CHROMIUM_FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+const VIEWPORT = { width: 1180, height: 760 };
+const HOST_START_MS = 20000;
+const HOST_STOP_MS = 10000;
+
+// The build folder the tests run against.
+export function buildDir() {
+  return process.env.KOVRA_BUILD_DIR || path.join(repository, 'build');
+}
+
+function hostBinary() {
+  return process.env.KOVRA_TEST_HOST
+    || path.join(buildDir(), 'kovra-desktop', 'test-host', 'kovra-test-host');
+}
+
+// Starts a test host on a fresh temporary data folder (or `dataDir`) and waits until it serves.
+// The answer's `base` is "http://127.0.0.1:PORT/TOKEN/"; the page is base + "index.html".
+export async function startHost({ dataDir } = {}) {
+  const child = spawn(hostBinary(), dataDir ? ['--data', dataDir] : [], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const base = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('test host did not start in time')), HOST_START_MS);
+    child.once('error', (error) => { clearTimeout(timer); reject(error); });
+    exited.then(({ code, signal }) => {
+      clearTimeout(timer);
+      reject(new Error(`test host ended before serving (code ${code}, signal ${signal})`));
+    });
+    createInterface({ input: child.stdout }).on('line', (line) => {
+      const match = /^listening (http:\/\/127\.0\.0\.1:\d+\/\w+\/)$/.exec(line.trim());
+      if (match) { clearTimeout(timer); resolve(match[1]); }
+    });
+  });
+
+  // Calls one control endpoint and answers its JSON.
+  async function control(name, body = {}) {
+    const response = await fetch(`${base}__test/${name}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+    if (!response.ok) throw new Error(`test host: __test/${name} answered ${response.status}`);
+    return response.json();
+  }
+
+  let stopped = null;
+  return {
+    base,
+    process: child,
+    // Queues the answer of the next dialog: a path, a list of paths (several files), or null
+    // (cancel).
+    dialog(pathOrNull) {
+      if (pathOrNull === null || pathOrNull === undefined) return control('dialog', { cancel: true });
+      if (Array.isArray(pathOrNull)) return control('dialog', { paths: pathOrNull.map(String) });
+      return control('dialog', { path: String(pathOrNull) });
+    },
+    // The dialogs asked so far: [{dialog, title, filter, default_name, folder}].
+    dialogs() { return control('dialogs'); },
+    // The clipboard's text, or null while it holds none.
+    async clipboardText() { return (await control('clipboard')).text; },
+    // The notifications shown so far, as "title: body" texts.
+    notifications() { return control('notifications'); },
+    // The events emitted so far: [{name, payload}].
+    events() { return control('events'); },
+    // Emits an event to the pages as the shell would (file drops: "file-drop" {paths}).
+    emit(name, payload = null) { return control('emit', { name, payload }); },
+    // Stops the host (SIGTERM, then SIGKILL if it does not end) and waits for it.
+    stop() {
+      stopped ??= (async () => {
+        if (child.exitCode !== null || child.signalCode !== null) return;
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), HOST_STOP_MS);
+        await exited;
+        clearTimeout(timer);
+      })();
+      return stopped;
+    },
+  };
+}
+
+// Opens the host's page in a fresh headless Chromium and waits until it has loaded and its event
+// stream is open. Uncaught script errors and console errors are collected in `page.errors`.
+export async function openPage(host) {
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
+  try {
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(String(error?.stack ?? error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error') page.errors.push(`console: ${message.text()}`);
+    });
+    await page.goto(`${host.base}index.html`, { waitUntil: 'load' });
+    await page.evaluate(() => window.kovraShell?.ready);
+    return { browser, page };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+// Saves a picture of the page's viewport as <build>/page-screens/NAME.png; answers its path.
+export async function screenshot(page, name) {
+  const folder = path.join(buildDir(), 'page-screens');
+  await mkdir(folder, { recursive: true });
+  const file = path.join(folder, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}

@@ -1,0 +1,157 @@
+// Start-up steps: the start line, the pending file from the command line, the settings and word
+// list, and the upload schedule, on real files in a temporary folder.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/log.h"
+#include "base/files.h"
+#include "support/temp_folder.h"
+
+namespace kovra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+Environment table(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(std::string(name));
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+void put(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Startup, StartLineNamesVersionSystemAndArchitecture) {
+  EXPECT_EQ(start_line("0.9.2"), "启动 拓岚护卷 v0.9.2 linux x86_64");
+}
+
+TEST(Startup, PendingFileIsTheFirstArgumentNamingAnExistingFile) {
+  TempFolder temp;
+  const fs::path first = temp.path() / "第一.docx";
+  const fs::path second = temp.path() / "second.txt";
+  put(first, "x");
+  put(second, "y");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"no argument", {}, std::nullopt},
+      {"folder, missing file, two files",
+       {temp.path().string(), (temp.path() / "missing.pdf").string(), first.string(),
+        second.string()},
+       first},
+      {"empty argument and folder only", {"", temp.path().string()}, std::nullopt},
+      {"option-like text before a file", {"--flag", second.string()}, second},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pending_file_argument(c.arguments), c.expected) << c.what;
+  }
+}
+
+TEST(Startup, WordListIsLoadedOnlyFromValidUtf8) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    std::string dict_text;
+    std::size_t words;
+  };
+  const Case cases[] = {
+      {"two entries", "张三丰\n拓岚科技,公司名\n", "张三丰\n拓岚科技,公司名\n", 2},
+      {"not UTF-8", std::string("\xff\xfe张三"), "", 0},
+      {"no file", std::nullopt, "", 0},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    if (c.file) put(temp.path() / "dict.txt", *c.file);
+    AppState state;
+    load_word_list(state, table({{"KOVRA_DATA_DIR", temp.path().string()}}));
+    EXPECT_EQ(state.lock_engine()->dictionary.words.size(), c.words) << c.what;
+    EXPECT_EQ(*state.lock_dict_text(), c.dict_text) << c.what;
+  }
+}
+
+TEST(Startup, AutomaticReportsFollowTheSettingsFile) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"no settings file", std::nullopt, true},
+      {"switched off", R"({"auto_update":true,"auto_report":false})", false},
+      {"switched on", R"({"auto_update":true,"auto_report":true})", true},
+      {"unusable file", "{not json", false},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    if (c.file) put(temp.path() / "settings.json", *c.file);
+    EXPECT_EQ(auto_report_allowed(table({{"KOVRA_DATA_DIR", temp.path().string()}})), c.allowed)
+        << c.what;
+  }
+}
+
+TEST(Startup, UploadSchedulerRunsPassesUntilDestroyed) {
+  std::atomic<int> passes{0};
+  auto started = std::chrono::steady_clock::now();
+  {
+    ReportUploadScheduler scheduler([&] { ++passes; }, std::chrono::milliseconds(1),
+                                    std::chrono::milliseconds(1));
+    while (passes < 3 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  EXPECT_GE(passes.load(), 3);
+  int after = passes.load();
+  {
+    // A long first delay does not hold up the destructor.
+    ReportUploadScheduler idle([&] { ++passes; }, std::chrono::hours(1), std::chrono::hours(1));
+  }
+  EXPECT_EQ(passes.load(), after);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// The whole sequence once per process (the log and the error queue are set once).
+TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
+  TempFolder temp;
+  const fs::path data = temp.path() / "data";
+  const fs::path logs = temp.path() / "logs";
+  put(data / "settings.json", R"({"auto_update":true,"strict":true,"style":"Stars"})");
+  put(data / "dict.txt", "拓岚护卷\n");
+  const fs::path opened = temp.path() / "合同.docx";
+  put(opened, "x");
+  const std::vector<std::string> arguments{(temp.path() / "nothing").string(), opened.string()};
+
+  AppState state;
+  auto uploads =
+      setup_app(state, arguments,
+                table({{"KOVRA_DATA_DIR", data.string()}, {"KOVRA_LOG_DIR", logs.string()}}));
+  ASSERT_NE(uploads, nullptr);
+
+  EXPECT_EQ(log_file_path(), logs / "kovra.log");
+  std::string log = read_file(logs / "kovra.log").value_or("");
+  EXPECT_NE(log.find(" 启动 拓岚护卷 v0.9.2 linux x86_64\n"), std::string::npos) << log;
+  EXPECT_TRUE(state.strict.load());
+  EXPECT_EQ(state.lock_session()->style, Style::Stars);
+  EXPECT_EQ(*state.lock_dict_text(), "拓岚护卷\n");
+  EXPECT_EQ(*state.lock_pending_file(), opened);
+}
+
+}  // namespace
+}  // namespace kovra

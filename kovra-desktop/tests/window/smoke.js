@@ -1,0 +1,68 @@
+// The window smoke test's script: run inside the real window's page once it has loaded (the
+// window's KOVRA_SMOKE_SCRIPT hook), as the body of an async function. It answers what it saw;
+// smoke.sh checks the answer.
+const shell = window.kovraShell;
+const channel = window.webkit.messageHandlers.kovra;
+const out = {location: location.href, hasShell: typeof shell === 'object'};
+
+// A raw service call through the channel the bridge script uses.
+async function service(name, args) {
+  return JSON.parse(await channel.postMessage(JSON.stringify({service: name, args: args})));
+}
+function within(ms, promise) {
+  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve('timeout'), ms))]);
+}
+async function rejection(promise) {
+  try {
+    return {resolved: await promise};
+  } catch (error) {
+    return {type: typeof error, text: error};
+  }
+}
+
+out.detect = await rejection(shell.invoke('detect', {text: '电话13812345678'}));
+out.settings = await rejection(shell.invoke('get_settings', {}));
+out.unknown = await rejection(shell.invoke('no_such_command', {}));
+out.badArgs = await rejection(shell.invoke('detect', {}));
+out.refused = await service('dialog.open', {});
+
+// The clipboard hotkeys: the page writes the clipboard, the hotkey action runs on the command
+// thread, and its event comes back to the listener.
+const events = [];
+let arrived = () => {};
+shell.listen('clipboard-action', (payload) => { events.push(payload); arrived(); });
+const next = () => new Promise((resolve) => { arrived = resolve; });
+out.write = await rejection(shell.clipboard.writeText('电话13812345678'));
+let waiting = next();
+await service('smoke.hotkey', {action: 'mask'});
+await within(10000, waiting);
+waiting = next();
+await service('smoke.hotkey', {action: 'restore'});
+await within(10000, waiting);
+out.events = events;
+
+// File dialogs: asked for on a pool thread, shown on the main thread, answered here.
+async function answerDialog(args) {
+  for (let i = 0; i < 100; i++) {
+    const answer = await service('smoke.dialog', args);
+    if (answer.ok) return answer.value;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return 'no dialog';
+}
+const exporting = rejection(shell.invoke('export_mapping', {}));
+out.exportDialog = await answerDialog({name: 'smoke.kvmap'});
+out.exported = await within(10000, exporting);
+const importing = rejection(shell.invoke('import_mapping', {}));
+out.importDialog = await answerDialog({});
+out.imported = await within(10000, importing);
+
+// The served policy keeps inline script out.
+window.__inlineRan = false;
+const inline = document.createElement('script');
+inline.textContent = 'window.__inlineRan = true;';
+document.head.appendChild(inline);
+await new Promise((resolve) => setTimeout(resolve, 200));
+out.inlineRan = window.__inlineRan;
+out.fetchBlocked = await rejection(fetch('kovra://app/style.css').then((r) => r.status));
+return out;

@@ -1,0 +1,26 @@
+// The pieces the subcommands of kovra-probe share. Not part of the product.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/engine.h"
+
+namespace kovra {
+
+// Prints the usage text to standard error and answers exit status 1.
+int usage();
+
+// The folder `models` beside this program.
+std::filesystem::path default_model_dir();
+
+// The engine as the application sets it up: the model loaded (quantised) when the folder has
+// one, else a one-line report on standard error and detection on rules and word lists.
+Engine application_engine(const std::filesystem::path& model_dir);
+
+// `kovra-probe rules|detect|mask|restore …` (argv as given to main).
+int run_engine_probe(int argc, char** argv);
+
+// `kovra-probe invoke …` (argv as given to main).
+int run_invoke(int argc, char** argv);
+
+}  // namespace kovra
