@@ -23,10 +23,10 @@ function placeholderKey(label, num) {
   return '[' + label + num + ']';
 }
 
-// Walks the placeholders of `text` the way the restored view shows them. `place(match, value, i)` is called
-// for a match found in the table (i its occurrence index), `miss(match)` for one that is not; the answers
-// replace the matches. Answers the new text and the counts.
-function walkPlaceholders(text, place, miss) {
+// Walks the placeholders of `text` the way the restored view shows them: a match found in the table is
+// replaced by `place(match, value, i)`, i being its occurrence index; a match missing from the table stays
+// as written. Answers the new text and the counts.
+function walkPlaceholders(text, place) {
   let index = 0;
   let restored = 0;
   let missing = 0;
@@ -34,7 +34,7 @@ function walkPlaceholders(text, place, miss) {
     const key = placeholderKey(label, num);
     if (!restoreState.map.has(key)) {
       missing++;
-      return miss(match);
+      return match;
     }
     const i = index++;
     if (!restoreState.off.has(i)) restored++;
@@ -44,8 +44,7 @@ function walkPlaceholders(text, place, miss) {
 }
 
 async function restoreNow() {
-  const box = $('#reply');
-  const text = box.value;
+  const text = $('#reply').value;
   if (text !== restoreState.text) {
     restoreState.off.clear();
     restoreState.text = text;
@@ -78,7 +77,6 @@ function renderRestored() {
       off.has(i)
         ? `<span class="restored-val off" data-i="${i}" title="点击还原">${match}</span>`
         : `<span class="restored-val" data-i="${i}" title="${match}，点击改回占位符">${esc(value)}</span>`,
-    (match) => match,
   );
   $('#restored').innerHTML = walked.out;
   $('#copyRestored').disabled = false;
@@ -92,7 +90,6 @@ async function copyRestoredText() {
   const walked = walkPlaceholders(
     restoreState.text,
     (match, value, i) => (restoreState.off.has(i) ? match : value),
-    (match) => match,
   );
   await copyText(walked.out);
   const n = restoreState.off.size;

@@ -57,6 +57,10 @@ async function withSettings(fn) {
 async function showTab(page, view) {
   await page.click(`.tabs .tab[data-view="${view}"]`);
   await page.waitForSelector(`#view-${view}.active`);
+  // Showing the settings reloads the word list and redraws the view; a second load, awaited here,
+  // is answered after the first (calls are served in order), so no redraw is still on its way
+  // when the test starts typing.
+  if (view === 'dict') await page.evaluate(() => loadDict());
 }
 
 async function waitText(page, selector, text) {
