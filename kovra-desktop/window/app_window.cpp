@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The application's own origin: every page address starts with it.
-std::string origin_prefix() { return std::string(kPageScheme) + "://app/"; }
+std::string origin_prefix() { return std::string(kPageOrigin) + "/"; }
 
 bool is_own_address(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with(origin_prefix());
@@ -59,8 +59,8 @@ void answer_request(WebKitURISchemeRequest* request, const SchemeHandler& handle
   if (asset->policy) {
     soup_message_headers_append(headers, "Content-Security-Policy", asset->policy->c_str());
   }
-  std::string origin = std::string(kPageScheme) + "://app";
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                              std::string(kPageOrigin).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -238,6 +238,7 @@ void AppWindow::connect_drops() {
                      gdk_drag_status(context, GDK_ACTION_COPY, time);
                      self->drag_.x = x;
                      self->drag_.y = y;
+                     if (!self->drag_.inside) ++self->drag_serial_;  // a new entry
                      self->drag_.inside = true;
                      if (!self->drag_.requested) {
                        self->drag_.requested = true;
@@ -252,11 +253,17 @@ void AppWindow::connect_drops() {
       G_CALLBACK(+[](GtkWidget* widget, GdkDragContext* context, guint, gpointer data) {
         if (!is_file_drag(context)) return;
         g_signal_stop_emission_by_name(widget, "drag-leave");
-        // GTK also sends drag-leave right before a drop: decide once the drop had its chance.
-        g_idle_add(
+        // GTK also sends drag-leave right before a drop: decide a moment later, once the drop
+        // (or a new entry) had its chance.
+        auto* self = static_cast<AppWindow*>(data);
+        self->drag_.inside = false;
+        self->pending_leave_ = self->drag_serial_;
+        g_timeout_add(
+            kLeaveDelayMs,
             +[](gpointer data) -> gboolean {
               auto* self = static_cast<AppWindow*>(data);
-              if (self->drag_.inside && !self->drag_.dropping) {
+              if (self->pending_leave_ == self->drag_serial_ && self->drag_.requested &&
+                  !self->drag_.inside && !self->drag_.dropping) {
                 self->drag_ = DragState{};
                 self->events_.emit("file-drag-leave", "null");
               }
@@ -290,7 +297,7 @@ void AppWindow::connect_drops() {
                          self->emit_paths("file-drop", paths);
                          gtk_drag_finish(context, TRUE, FALSE, time);
                          self->drag_ = DragState{};
-                       } else if (self->drag_.inside) {
+                       } else if (self->drag_.requested) {
                          self->emit_paths("file-drag-enter", paths);
                        }
                      });

@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ class AppWindow {
  private:
   struct DragState {
     bool inside = false;     // a drag from outside is over the window
-    bool requested = false;  // its paths have been asked for
+    bool requested = false;  // its paths were asked for: the page hears of it until it ends
     bool dropping = false;   // the drop happened; the data answers it
     int x = 0;
     int y = 0;
@@ -52,11 +53,16 @@ class AppWindow {
   void connect_drops();
   void emit_paths(std::string_view event, const std::vector<std::string>& paths);
 
+  // How long a drag-leave waits for a drop or a new entry before it counts.
+  static constexpr guint kLeaveDelayMs = 100;
+
   EventSink& events_;
   GtkWindow* window_ = nullptr;    // owned by GTK (top-level); destroyed when closed
   WebKitWebView* view_ = nullptr;  // owned by the window
   std::string page_url_;
   DragState drag_;
+  std::uint64_t drag_serial_ = 0;    // counts entries of drags from outside
+  std::uint64_t pending_leave_ = 0;  // the entry a pending leave belongs to
 };
 
 // Registers the custom scheme of the page on `context`: every request is answered by

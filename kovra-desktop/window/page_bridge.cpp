@@ -32,7 +32,7 @@ std::string reply_text(const CommandResult& result) {
 bool is_application_page(WebKitWebView* view) {
   if (view == nullptr) return false;
   const char* uri = webkit_web_view_get_uri(view);
-  std::string origin = std::string(kPageScheme) + "://app/";
+  std::string origin = std::string(kPageOrigin) + "/";
   return uri != nullptr && std::string_view(uri).starts_with(origin);
 }
 

@@ -43,7 +43,14 @@ CommandResult answer_dialog(const Json& args) {
   } else {
     gtk_file_chooser_select_filename(chooser, path.c_str());
   }
-  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  // The chooser takes the folder in on its own time: answer once it has.
+  g_timeout_add(
+      300,
+      +[](gpointer widget) -> gboolean {
+        gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+        return G_SOURCE_REMOVE;
+      },
+      dialog);
   return answer;
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "app/folders.h"
-#include "assets/app_policy.h"
 #include "app/version.h"
+#include "assets/app_policy.h"
 
 namespace kovra {
 
@@ -45,15 +45,15 @@ struct WindowSettings {
 };
 
 // The page's content-security policy as configured (assets/app_policy.h); serving the page adds
-// script-src with the build's script hash (assets/page_assets.h). The window's own bridge is
-// WebKit's script message channel, which no connect-src governs; the policy's connect-src lets the
-// page reach no other address, the page's own origin included.
+// script-src with the build's script hash (assets/page_assets.h). The window's bridge is WebKit's
+// script message channel, which no connect-src governs: the page's own fetches reach nothing
+// (connect-src names neither the page's origin nor any network address).
 inline constexpr std::string_view kContentSecurityPolicy = kAppContentPolicy;
 
 // The custom URI scheme the window serves the page from; registered as a secure scheme.
 inline constexpr std::string_view kPageScheme = "kovra";
-// The address of the page: scheme, the application's host, and the page.
-inline constexpr std::string_view kPageUrl = "kovra://app/index.html";
+// The application's own origin in the window: the page is kPageOrigin + "/" + the window's page.
+inline constexpr std::string_view kPageOrigin = "kovra://app";
 
 struct ApplicationConfig {
   std::string_view product_name = kProductName;

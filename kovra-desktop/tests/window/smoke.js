@@ -5,6 +5,22 @@ const shell = window.kovraShell;
 const channel = window.webkit.messageHandlers.kovra;
 const out = {location: location.href, hasShell: typeof shell === 'object'};
 
+// Files dragged onto the window from outside (drag_files.py) arrive as the shell's drag events.
+const drags = [];
+let dropped = () => {};
+const dropSeen = new Promise((resolve) => { dropped = resolve; });
+for (const name of ['file-drag-enter', 'file-drag-leave', 'file-drop']) {
+  shell.listen(name, (payload) => {
+    drags.push({name: name, payload: payload});
+    // The drag source repeats; wait until one whole entry-and-leave and one drop were seen.
+    const seen = drags.map((drag) => drag.name);
+    if (name === 'file-drop' && seen.includes('file-drag-enter') &&
+        seen.includes('file-drag-leave')) {
+      dropped();
+    }
+  });
+}
+
 // A raw service call through the channel the bridge script uses.
 async function service(name, args) {
   return JSON.parse(await channel.postMessage(JSON.stringify({service: name, args: args})));
@@ -57,6 +73,9 @@ const importing = rejection(shell.invoke('import_mapping', {}));
 out.importDialog = await answerDialog({});
 out.imported = await within(10000, importing);
 
+await within(45000, dropSeen);
+out.drags = drags;
+
 // The served policy keeps inline script out.
 window.__inlineRan = false;
 const inline = document.createElement('script');
@@ -64,5 +83,11 @@ inline.textContent = 'window.__inlineRan = true;';
 document.head.appendChild(inline);
 await new Promise((resolve) => setTimeout(resolve, 200));
 out.inlineRan = window.__inlineRan;
+try {
+  localStorage.setItem('kovra.smoke', '存');
+  out.storage = localStorage.getItem('kovra.smoke');
+} catch (error) {
+  out.storage = String(error);
+}
 out.fetchBlocked = await rejection(fetch('kovra://app/style.css').then((r) => r.status));
 return out;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real `kovra` window (run under xvfb-run by CTest): starts the binary with a
 # fresh data and log folder, lets its test hook (KOVRA_SMOKE_SCRIPT, window/smoke_hook.h) run
-# smoke.js in the loaded page through the real bridge, then checks the answer, the screenshot and
-# the log's start line.
+# smoke.js in the loaded page through the real bridge while drag_files.py drags a file onto the
+# window from outside, then checks the answer, the saved mapping file, the screenshot and the
+# log's start line.
 #   smoke.sh KOVRA_BINARY WORK_FOLDER
 set -euo pipefail
 binary="$1"
@@ -15,16 +16,24 @@ export KOVRA_DATA_DIR="$work/data" KOVRA_LOG_DIR="$work/logs"
 export KOVRA_SMOKE_SCRIPT="$here/smoke.js" KOVRA_SMOKE_RESULT="$work/result.json"
 export KOVRA_SMOKE_SCREENSHOT="$work/window.png"
 export NO_AT_BRIDGE=1
+# No desktop session: GTK keeps its own settings (the file chooser's) in memory.
+export GSETTINGS_BACKEND=memory
 
+python="${PYTHON:-/usr/bin/python3}"
+printf 'x' >"$work/拖入.txt"
+"$python" "$here/drag_files.py" "$work/result.json" "$work/拖入.txt" 2>"$work/drag.txt" &
+dragger=$!
 status=0
 timeout 120 "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
+kill "$dragger" 2>/dev/null || true
+wait "$dragger" 2>/dev/null || true
 if [ "$status" -ne 0 ] || [ ! -s "$work/result.json" ]; then
   echo "kovra ended with status $status without a result" >&2
   tail -n 30 "$work/stderr.txt" "$work/stdout.txt" >&2 || true
   exit 1
 fi
 
-python3 - "$work" <<'PY'
+"$python" - "$work" <<'PY'
 import json, pathlib, sys
 
 work = pathlib.Path(sys.argv[1])
@@ -55,14 +64,23 @@ check("the hotkey events reach the listener in order", r["events"] == [
     {"action": "mask", "count": 1, "ok": True, "message": "已脱敏 1 处，直接粘贴给 AI"},
     {"action": "restore", "count": 0, "ok": True, "message": "已还原，直接粘贴即可"},
 ])
-check("the save dialog is shown and answered", r["exportDialog"] == "导出映射表")
+check("the save dialog is shown and answered", r["exportDialog"] == "保存映射表（包含原文，请妥善保管）")
 mapping = work / "data" / "smoke.kvmap"
 check("the mapping table is written where the dialog said",
-      r["exported"].get("type") is None and mapping.exists()
+      isinstance(r["exported"], dict) and "resolved" in r["exported"] and mapping.exists()
       and "13812345678" in mapping.read_text(encoding="utf-8"))
 check("a cancelled open dialog answers null",
-      r["importDialog"] != "no dialog" and r["imported"] == {"resolved": None})
+      r["importDialog"] == "导入映射表" and r["imported"] == {"resolved": None})
+dragged = str(work / "拖入.txt")
+names = [d["name"] for d in r["drags"]]
+check("a file dragged in arrives as file-drag-enter with its path",
+      any(d["name"] == "file-drag-enter" and d["payload"]["paths"] == [dragged] for d in r["drags"]))
+check("a drag that leaves arrives as file-drag-leave",
+      any(d["name"] == "file-drag-leave" and d["payload"] is None for d in r["drags"]))
+check("a dropped file arrives as file-drop with its path",
+      any(d["name"] == "file-drop" and d["payload"]["paths"] == [dragged] for d in r["drags"]))
 check("an inline script does not run", r["inlineRan"] is False)
+check("the page's local storage works", r["storage"] == "存")
 check("fetch is blocked by the policy", r["fetchBlocked"].get("type") is not None)
 
 png = work / "window.png"
