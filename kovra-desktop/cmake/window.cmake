@@ -42,5 +42,6 @@ if(KOVRA_XVFB_RUN AND NOT KOVRA_SANITIZE)
            COMMAND ${KOVRA_XVFB_RUN} -a -s "-screen 0 1280x800x24"
                    ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/smoke.sh $<TARGET_FILE:kovra>
                    ${CMAKE_CURRENT_BINARY_DIR}/window-smoke)
-  set_tests_properties(window_smoke PROPERTIES TIMEOUT 180)
+  # Alone: the X drag-and-drop exchange it drives is timing-sensitive under load.
+  set_tests_properties(window_smoke PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
