@@ -44,4 +44,10 @@ if(KOVRA_XVFB_RUN AND NOT KOVRA_SANITIZE)
                    ${CMAKE_CURRENT_BINARY_DIR}/window-smoke)
   # Alone: the X drag-and-drop exchange it drives is timing-sensitive under load.
   set_tests_properties(window_smoke PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+  # The page's first path (paste, switch, copy, restore) in the real window.
+  add_test(NAME window_first_path
+           COMMAND ${KOVRA_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                   ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/first_path.sh $<TARGET_FILE:kovra>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-first-path)
+  set_tests_properties(window_first_path PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()

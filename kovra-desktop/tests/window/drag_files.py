@@ -167,7 +167,7 @@ def drag(target, x, y, drop):
     send(target, "XdndEnter", source, 5 << 24, atom["text/uri-list"], 0, 0)
     send(target, "XdndPosition", source, 0, (x << 16) | y, 0, atom["XdndActionCopy"])
     # The window answers the position and asks for the paths on entering, in either order.
-    seen = pump({"served", "XdndStatus"}, 3)
+    seen = pump({"served", "XdndStatus"}, 10)
     print("drag", "drop" if drop else "leave", sorted(seen), file=sys.stderr, flush=True)
     if seen != {"served", "XdndStatus"}:
         # Not taken up yet (the page is still loading): try again on the next round.

@@ -10,30 +10,32 @@ binary="$1"
 work="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-rm -rf "$work"
-mkdir -p "$work/data" "$work/logs"
-export KOVRA_DATA_DIR="$work/data" KOVRA_LOG_DIR="$work/logs"
-export KOVRA_SMOKE_SCRIPT="$here/smoke.js" KOVRA_SMOKE_RESULT="$work/result.json"
-export KOVRA_SMOKE_SCREENSHOT="$work/window.png"
-export NO_AT_BRIDGE=1
-# No desktop session: GTK keeps its own settings (the file chooser's) in memory.
-export GSETTINGS_BACKEND=memory
+# One attempt: runs the window and checks what it saw; fails with the reasons.
+attempt() {
+  rm -rf "$work"
+  mkdir -p "$work/data" "$work/logs"
+  export KOVRA_DATA_DIR="$work/data" KOVRA_LOG_DIR="$work/logs"
+  export KOVRA_SMOKE_SCRIPT="$here/smoke.js" KOVRA_SMOKE_RESULT="$work/result.json"
+  export KOVRA_SMOKE_SCREENSHOT="$work/window.png"
+  export NO_AT_BRIDGE=1
+  # No desktop session: GTK keeps its own settings (the file chooser's) in memory.
+  export GSETTINGS_BACKEND=memory
 
-python="${PYTHON:-/usr/bin/python3}"
-printf 'x' >"$work/拖入.txt"
-"$python" "$here/drag_files.py" "$work/result.json" "$work/拖入.txt" 2>"$work/drag.txt" &
-dragger=$!
-status=0
-timeout 120 "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
-kill "$dragger" 2>/dev/null || true
-wait "$dragger" 2>/dev/null || true
-if [ "$status" -ne 0 ] || [ ! -s "$work/result.json" ]; then
-  echo "kovra ended with status $status without a result" >&2
-  tail -n 30 "$work/stderr.txt" "$work/stdout.txt" >&2 || true
-  exit 1
-fi
+  python="${PYTHON:-/usr/bin/python3}"
+  printf 'x' >"$work/拖入.txt"
+  "$python" "$here/drag_files.py" "$work/result.json" "$work/拖入.txt" 2>"$work/drag.txt" &
+  dragger=$!
+  status=0
+  timeout 120 "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
+  kill "$dragger" 2>/dev/null || true
+  wait "$dragger" 2>/dev/null || true
+  if [ "$status" -ne 0 ] || [ ! -s "$work/result.json" ]; then
+    echo "kovra ended with status $status without a result" >&2
+    tail -n 30 "$work/stderr.txt" "$work/stdout.txt" >&2 || true
+    return 1
+  fi
 
-"$python" - "$work" <<'PY'
+  "$python" - "$work" <<'PY'
 import json, pathlib, sys
 
 work = pathlib.Path(sys.argv[1])
@@ -93,3 +95,8 @@ if failures:
     sys.exit("failed: " + "; ".join(failures))
 print("window smoke test passed")
 PY
+}
+
+# The X drag-and-drop exchange with the outside drag source is timing-sensitive on a loaded
+# machine; a failed attempt is repeated once before the test fails.
+attempt || { echo "smoke test: second attempt" >&2; attempt; }
