@@ -8,8 +8,8 @@ std::string sanitize_file_name(std::string_view name) {
   out.reserve(name.size());
   for (char c : name) {
     auto byte = static_cast<unsigned char>(c);
-    bool refused = byte < 0x20 || byte == 0x7F || std::string_view(R"(/\:*?"<>|)").find(c) !=
-                                                        std::string_view::npos;
+    bool refused = byte < 0x20 || byte == 0x7F ||
+                   std::string_view(R"(/\:*?"<>|)").find(c) != std::string_view::npos;
     out.push_back(refused ? '_' : c);
   }
   if (out == "." || out == "..") out = "_";

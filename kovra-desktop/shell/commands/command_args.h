@@ -46,10 +46,8 @@ class CommandArgs {
 
   // An argument that may be absent or null: no value then; otherwise read as `required`.
   template <class Reader>
-  auto optional(std::string_view key, Reader reader) const
-      -> std::expected<
-          std::optional<typename std::invoke_result_t<Reader, const Json&>::value_type>,
-          std::string> {
+  auto optional(std::string_view key, Reader reader) const -> std::expected<
+      std::optional<typename std::invoke_result_t<Reader, const Json&>::value_type>, std::string> {
     using T = typename std::invoke_result_t<Reader, const Json&>::value_type;
     const Json* value = member(key);
     if (value == nullptr || value->is_null()) return std::optional<T>();

@@ -43,12 +43,12 @@ inline CommandResult null_answer() { return OrderedJson(nullptr); }
 inline CommandResult error_answer(const Error& error) { return std::unexpected(error.display()); }
 
 // The command lists of each command file.
-std::span<const Command> text_commands();         // detect … status
-std::span<const Command> word_list_commands();    // get_dict … reveal
-std::span<const Command> settings_commands();     // get_settings, save_settings
-std::span<const Command> mapping_file_commands(); // export_mapping, import_mapping
-std::span<const Command> scheme_file_commands();  // export_scheme, import_scheme
-std::span<const Command> report_commands();       // report_error, report_status
+std::span<const Command> text_commands();          // detect … status
+std::span<const Command> word_list_commands();     // get_dict … reveal
+std::span<const Command> settings_commands();      // get_settings, save_settings
+std::span<const Command> mapping_file_commands();  // export_mapping, import_mapping
+std::span<const Command> scheme_file_commands();   // export_scheme, import_scheme
+std::span<const Command> report_commands();        // report_error, report_status
 
 // Every command, in no particular order; built once.
 std::span<const Command> command_table();

@@ -7,7 +7,8 @@
 namespace kovra::messages {
 
 // Rejections of a call by the command layer: "命令 detect 缺少参数 text",
-// "命令 detect 的参数 text 有误：…", "没有这个命令：…", and a command body that failed unexpectedly.
+// "命令 detect 的参数 text 有误：…", "没有这个命令：…", and a command body that failed
+// unexpectedly.
 inline constexpr std::string_view kCommandPrefix = "命令 ";
 inline constexpr std::string_view kMissingArgument = " 缺少参数 ";
 inline constexpr std::string_view kBadArgument = " 的参数 ";
