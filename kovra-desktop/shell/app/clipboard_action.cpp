@@ -24,7 +24,7 @@ namespace {
 ClipboardActionEvent mask_clipboard(AppState& state, ClipboardService& clipboard,
                                     const std::string& input) {
   ClipboardActionEvent event;
-  event.action = "mask";
+  event.action = std::string(kClipboardMask);
   // The clipboard's text belongs to no open document: it is detected as free text.
   Result<std::vector<Span>> detected = [&] {
     Locked<Engine> engine = state.lock_engine();
@@ -57,7 +57,7 @@ ClipboardActionEvent restore_clipboard(AppState& state, ClipboardService& clipbo
     return restore_text(input, *session);
   }();
   ClipboardActionEvent event;
-  event.action = "restore";
+  event.action = std::string(kClipboardRestore);
   event.ok = restored != input;
   clipboard.write_text(restored);
   event.message = std::string(event.ok ? messages::kRestored : messages::kNothingToRestore);

@@ -14,7 +14,7 @@
 #include "app/version.h"
 #include "base/files.h"
 #include "commands/settings_record.h"
-#include "engine/dictionary.h"
+#include "commands/word_list_commands.h"
 
 namespace kovra {
 
@@ -56,7 +56,7 @@ void load_word_list(AppState& state, const Environment& env) {
   if (!text) return;
   {
     Locked<Engine> engine = state.lock_engine();
-    engine->dictionary = parse_dictionary(*text);
+    apply_custom_dict(*engine, *text);
   }
   Locked<std::string> dict_text = state.lock_dict_text();
   *dict_text = std::move(*text);
