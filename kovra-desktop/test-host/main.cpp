@@ -25,13 +25,10 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "app/apply_settings.h"
 #include "app/folders.h"
+#include "app/startup.h"
 #include "app/version.h"
-#include "base/files.h"
 #include "bridge/command_bridge.h"
-#include "commands/settings_record.h"
-#include "engine/dictionary.h"
 #include "event_log.h"
 #include "scripted_services.h"
 #include "test_host_server.h"
@@ -78,21 +75,6 @@ std::string random_token() {
   return std::string(hex.data());
 }
 
-// What the application does at start-up with the user's files: the settings pushed into the
-// state, the word list into the engine and the state's raw text.
-void load_user_files(kovra::AppState& state, const kovra::Environment& environment) {
-  kovra::apply_settings(state, kovra::load_settings(kovra::settings_path(environment)));
-  const std::optional<fs::path> dict = kovra::dict_path(environment);
-  if (!dict || !fs::exists(*dict)) return;
-  kovra::Result<std::string> text = kovra::read_utf8_file(*dict);
-  if (!text) {
-    std::cerr << "kovra-test-host: " << text.error().display() << '\n';
-    return;
-  }
-  state.lock_engine()->dictionary = kovra::parse_dictionary(*text);
-  *state.lock_dict_text() = std::move(*text);
-}
-
 // Blocks until one of `signal_fd`'s signals arrives or standard input reaches its end.
 void wait_for_stop(int signal_fd) {
   std::array<pollfd, 2> watched{{{signal_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
@@ -122,8 +104,9 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
     return kovra::process_environment(name);
   };
 
-  kovra::AppState state;
-  load_user_files(state, environment);
+  kovra::AppState state(kovra::startup_engine());
+  kovra::load_user_settings(state, environment);
+  kovra::load_word_list(state, environment);
   kovra::EventLog event_log;
   kovra::ScriptedPlatform platform{
       {}, {}, {}, {}, kovra::RecordingEvents([&event_log](const kovra::EmittedEvent& event) {
