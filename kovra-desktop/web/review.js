@@ -70,7 +70,7 @@ function groupRow(g, i) {
   }
   return `<tr data-i="${i}"${cls.length ? ` class="${cls.join(' ')}"` : ''}>` +
     `<td><button type="button" class="rv-text" data-act="jump" title="在原文里定位（再点一次跳到下一处）">${esc(g.text)}</button></td>` +
-    `<td>${kindChip(g.kind)}</td>` +
+    `<td class="rv-kind">${kindChip(g.kind)}</td>` +
     `<td class="rv-n">${g.on > 0 && g.on < places ? `${g.on}/${places} 处` : `${places} 处`}</td>` +
     `<td class="rv-src">${esc(g.src.join('、'))}</td>` +
     `<td class="rv-ph">${repl}</td>` +
@@ -200,6 +200,7 @@ async function addToWhitelist(g) {
   try {
     await invoke('save_settings', { settings: st });
   } catch (e) {
+    toastError(e);  // a failed settings save is shown; nothing else changes
     return;
   }
   if (typeof SET === 'object' && SET) SET.st = st;

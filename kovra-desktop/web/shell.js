@@ -139,12 +139,15 @@ async function refreshStatus() {
     return;  // nothing changes on screen
   }
   if (!st) return;
-  const [maskKey, restoreKey] = st.shortcuts || [];
-  if (!statusSeen && maskKey) {
+  // The hotkey texts are set from the first answer only.
+  if (!statusSeen) {
     statusSeen = true;
-    $('#shortcutHint').textContent = `${maskKey} 剪贴板一键脱敏 · ${restoreKey || ''} 一键还原`;
-    const src = $('#src');
-    src.placeholder = src.placeholder.replace('⌥⌘Z', maskKey);
+    const [maskKey, restoreKey] = st.shortcuts || [];
+    if (maskKey) {
+      $('#shortcutHint').textContent = `${maskKey} 剪贴板一键脱敏 · ${restoreKey || ''} 一键还原`;
+      const src = $('#src');
+      src.placeholder = src.placeholder.replace('⌥⌘Z', maskKey);
+    }
   }
   const pill = $('#modelPill');
   const error = st.model_error ? String(st.model_error) : '';

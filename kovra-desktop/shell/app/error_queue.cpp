@@ -44,16 +44,6 @@ std::string valid_text(std::string_view text) {
   return utf8_valid(text) ? std::string(text) : utf8_repair(text);
 }
 
-// The first `n` characters of valid UTF-8 text.
-std::string_view first_chars(std::string_view text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-    char32_t c;
-    i += decode_at(text, i, c);
-  }
-  return text.substr(0, i);
-}
-
 // Replaces every match of `re` in `text` by what `replacement(text, match)` answers.
 template <class Replacement>
 std::string replace_all(const Regex& re, std::string_view text, Replacement&& replacement,
@@ -182,7 +172,7 @@ std::string write_error_queue(const std::map<std::string, QueuedError>& records)
 
 void record_error(ErrorQueue& queue, std::string_view kind, std::string_view message) {
   std::string scrubbed = scrub_report_text(message);
-  std::string text(first_chars(scrubbed, kMaxQueuedMessageChars));
+  std::string text(utf8_prefix(scrubbed, kMaxQueuedMessageChars));
   if (trim_white(std::string_view(text)).empty()) return;
 
   std::lock_guard guard(queue.lock_);

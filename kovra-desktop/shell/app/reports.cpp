@@ -17,14 +17,7 @@ namespace {
 
 // The first `n` characters of a text; ill-formed UTF-8 is repaired first.
 std::string first_chars(std::string_view text, std::size_t n) {
-  std::string valid = utf8_repair(text);
-  std::size_t end = 0;
-  for (std::size_t count = 0; end < valid.size() && count < n; ++count) {
-    char32_t c;
-    end += decode_at(valid, end, c);
-  }
-  valid.resize(end);
-  return valid;
+  return std::string(utf8_prefix(utf8_repair(text), n));
 }
 
 std::string url_for(const ReportContext& context, std::string_view path) {

@@ -34,16 +34,6 @@ namespace fs = std::filesystem;
 // Characters of a page error that go into the log line.
 constexpr std::size_t kClientErrorLogChars = 300;
 
-// The first `n` characters (code points) of a valid UTF-8 text.
-std::string_view first_chars(std::string_view text, std::size_t n) {
-  std::size_t byte = 0;
-  for (std::size_t taken = 0; taken < n && byte < text.size(); ++taken) {
-    char32_t ignored = 0;
-    byte += decode_at(text, byte, ignored);
-  }
-  return text.substr(0, byte);
-}
-
 CommandResult get_dict(CommandContext& context, const CommandArgs&) {
   std::string text = *context.state.lock_dict_text();
   return OrderedJson(std::move(text));
@@ -101,7 +91,7 @@ CommandResult log_client_error(CommandContext&, const CommandArgs& args) {
   auto message = args.required("message", text_from_json);
   if (!message) return std::unexpected(std::move(message.error()));
   std::string line(messages::kClientErrorLogPrefix);
-  line += scrub_report_text(first_chars(*message, kClientErrorLogChars));
+  line += scrub_report_text(utf8_prefix(*message, kClientErrorLogChars));
   log_line(line);
   if (ErrorQueue* queue = error_queue()) {
     std::string report(messages::kClientErrorReportPrefix);

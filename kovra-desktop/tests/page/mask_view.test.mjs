@@ -255,6 +255,36 @@ test('the header: hotkey hint, tabs, events and the drop overlay', async () => {
   });
 });
 
+test('a row put on the whitelist is saved and left alone; a failed save is shown', async () => {
+  await withPage(async (page) => {
+    const before = await page.evaluate(() => invoke('get_settings'));
+    try {
+      await paste(page, '值班电话13812345678，备用13987654321');
+      await setMode(page, 'list');
+      await page.waitForSelector('#out .rv-table');
+
+      // A save the core refuses: its error is shown and the whitelist stays as it was.
+      await page.route('**/__invoke/save_settings', (route) => route.fulfill({ json: { error: 'Error: 磁盘已满' } }));
+      await page.click('#out tr[data-i="0"] [data-act="white"]');
+      await page.waitForFunction(() => document.querySelector('#toast.show')?.textContent === '磁盘已满');
+      assert.equal((await page.evaluate(() => invoke('get_settings'))).whitelist, before.whitelist);
+      await page.unroute('**/__invoke/save_settings');
+
+      await page.click('#out tr[data-i="0"] [data-act="white"]');
+      await page.waitForFunction(() => document.querySelector('#toast.show')?.textContent ===
+        '「13812345678」已加入白名单，以后不再替换（可在「识别设置」里删除）');
+      const saved = await page.evaluate(() => invoke('get_settings'));
+      assert.ok(saved.whitelist.split('\n').includes('13812345678'), saved.whitelist);
+      // Detected again: the word is no longer an item, the other number still is.
+      await page.waitForFunction(() => state.fresh && !document.querySelector('#out').textContent.includes('13812345678'));
+      assert.deepEqual(await page.$$eval('#out tr[data-i] .rv-text', (els) => els.map((el) => el.textContent)),
+        ['13987654321']);
+    } finally {
+      await page.evaluate((st) => invoke('save_settings', { settings: st }), before);
+    }
+  });
+});
+
 test('the mask view looks finished (screenshots)', async () => {
   await withPage(async (page) => {
     await page.click('#sampleBtn');

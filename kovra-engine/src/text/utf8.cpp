@@ -140,4 +140,13 @@ std::size_t utf8_length(std::string_view s) {
   return n;
 }
 
+std::string_view utf8_prefix(std::string_view s, std::size_t n) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; taken < n && end < s.size(); ++taken) {
+    char32_t ignored = 0;
+    end += decode_at(s, end, ignored);
+  }
+  return s.substr(0, end);
+}
+
 }  // namespace kovra

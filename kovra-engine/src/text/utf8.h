@@ -32,4 +32,7 @@ std::size_t previous_boundary(std::string_view valid_text, std::size_t end);
 // Number of code points in valid UTF-8 text.
 std::size_t utf8_length(std::string_view valid_text);
 
+// The first `n` code points of valid UTF-8 text (all of it when it is shorter).
+std::string_view utf8_prefix(std::string_view valid_text, std::size_t n);
+
 }  // namespace kovra

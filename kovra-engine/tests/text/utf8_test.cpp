@@ -43,6 +43,12 @@ TEST(Utf8Test, EncodeAndDecodeRoundTrip) {
   EXPECT_EQ(utf8_length("a中😀"), 3u);
 }
 
+TEST(Utf8Test, PrefixCountsCodePointsNotBytes) {
+  EXPECT_EQ(utf8_prefix("a中😀b", 3), "a中😀");
+  EXPECT_EQ(utf8_prefix("a中", 5), "a中");
+  EXPECT_EQ(utf8_prefix("中", 0), "");
+}
+
 TEST(UnicodeTest, ClassesStayApart) {
   EXPECT_TRUE(is_han(U'中'));
   EXPECT_FALSE(is_han(U'㐀'));  // Han script, but outside U+4E00..U+9FFF
