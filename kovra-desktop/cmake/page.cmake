@@ -42,3 +42,23 @@ add_custom_command(
   VERBATIM)
 target_sources(kovra_shell PRIVATE ${KOVRA_PAGE_SOURCE})
 target_link_libraries(kovra_shell PRIVATE PkgConfig::BROTLIDEC)
+
+# The window's bridge script (the one whose hash the page policy carries), as a string constant
+# for the two hosts: the window injects it, the test host serves it behind its HTTP transport.
+set(KOVRA_BRIDGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web/bridge/kovra_shell.js)
+set(KOVRA_BRIDGE_GEN_DIR ${CMAKE_CURRENT_BINARY_DIR}/bridge-gen)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KOVRA_BRIDGE_SCRIPT})
+file(READ ${KOVRA_BRIDGE_SCRIPT} KOVRA_BRIDGE_SCRIPT_TEXT)
+file(CONFIGURE OUTPUT ${KOVRA_BRIDGE_GEN_DIR}/bridge_script.h
+     CONTENT "// Generated from web/bridge/kovra_shell.js by cmake/page.cmake; do not edit.
+#pragma once
+
+#include <string_view>
+
+namespace kovra {
+
+inline constexpr std::string_view kBridgeScript = R\"kovra_js(@KOVRA_BRIDGE_SCRIPT_TEXT@)kovra_js\";
+
+}  // namespace kovra
+"
+     @ONLY)

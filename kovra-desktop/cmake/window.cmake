@@ -11,28 +11,9 @@ if(NOT KOVRA_WINDOW_DEPS_FOUND)
   return()
 endif()
 
-# The bridge script, embedded as a string constant (the same file the page build hashes).
-set(KOVRA_BRIDGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web/bridge/kovra_shell.js)
-set(KOVRA_WINDOW_GEN_DIR ${CMAKE_CURRENT_BINARY_DIR}/window-gen)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KOVRA_BRIDGE_SCRIPT})
-file(READ ${KOVRA_BRIDGE_SCRIPT} KOVRA_BRIDGE_SCRIPT_TEXT)
-file(CONFIGURE OUTPUT ${KOVRA_WINDOW_GEN_DIR}/bridge_script.h
-     CONTENT "// Generated from web/bridge/kovra_shell.js by cmake/window.cmake; do not edit.
-#pragma once
-
-#include <string_view>
-
-namespace kovra {
-
-inline constexpr std::string_view kBridgeScript = R\"kovra_js(@KOVRA_BRIDGE_SCRIPT_TEXT@)kovra_js\";
-
-}  // namespace kovra
-"
-     @ONLY)
-
 file(GLOB KOVRA_WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
 add_executable(kovra ${KOVRA_WINDOW_SOURCES})
-target_include_directories(kovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/window ${KOVRA_WINDOW_GEN_DIR})
+target_include_directories(kovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/window ${KOVRA_BRIDGE_GEN_DIR})
 target_link_libraries(kovra PRIVATE kovra_shell PkgConfig::KOVRA_WINDOW_DEPS)
 
 # The smoke test: the real binary under Xvfb, driven through the real bridge.

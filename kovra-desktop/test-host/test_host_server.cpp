@@ -13,6 +13,7 @@
 #include "assets/page_assets.h"
 #include "base/json_record.h"
 #include "bridge_script.h"
+#include "transport_shim.h"
 
 namespace kovra {
 namespace {
@@ -148,9 +149,10 @@ void TestHostServer::add_routes() {
   });
 
   server_.Get(prefix_ + "__kovra/bridge.js", [this](const Request&, Response& response) {
-    std::string script(kBridgeScript);
+    std::string script(kTransportShim);
     const std::size_t at = script.find(kBridgeSincePlaceholder);
     script.replace(at, kBridgeSincePlaceholder.size(), std::to_string(events_.size()));
+    script.append(kBridgeScript);
     response.set_header("Cache-Control", "no-store");
     response.set_content(script, "text/javascript; charset=utf-8");
   });

@@ -118,7 +118,7 @@ export async function openPage(host) {
       if (message.type() === 'error') page.errors.push(`console: ${message.text()}`);
     });
     await page.goto(`${host.base}index.html`, { waitUntil: 'load' });
-    await page.evaluate(() => window.kovraShell?.ready);
+    await page.evaluate(() => window.__kovraTestReady);
     return { browser, page };
   } catch (error) {
     await browser.close();
