@@ -4,9 +4,12 @@
 //   startHost({dataDir}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), events(), stop()}
 //   openPage(host)        -> {browser, page}   (viewport 1180x760, page loaded, errors in page.errors)
 //   screenshot(page, name)                     (saves <build>/page-screens/NAME.png)
+//   withPage(host, fn, {setup, teardown}?)     (a fresh page for one test; script errors and dialogs fail it)
+//   showTab, waitText, waitToast, hideToast    (steps every view's tests take)
 //
 // The host binary comes from KOVRA_TEST_HOST, else <build>/kovra-desktop/test-host/kovra-test-host,
 // where <build> is KOVRA_BUILD_DIR or the repository's build/.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
@@ -133,4 +136,53 @@ export async function screenshot(page, name) {
   const file = path.join(folder, `${name}.png`);
   await page.screenshot({ path: file });
   return file;
+}
+
+// Opens a fresh page, runs `setup` and then `fn` with it, runs `teardown` (also after a failure) and
+// closes it; an uncaught script error or a dialog opened by the page's script (an alert from
+// injected markup, say) fails the test.
+export async function withPage(host, fn, { setup = async () => {}, teardown = async () => {} } = {}) {
+  const { browser, page } = await openPage(host);
+  const dialogs = [];
+  page.on('dialog', (d) => {
+    dialogs.push(d.message());
+    d.dismiss().catch(() => {});
+  });
+  try {
+    await setup(page);
+    await fn(page);
+    assert.deepEqual(page.errors, [], 'no script errors on the page');
+    assert.deepEqual(dialogs, [], 'no script-opened dialogs');
+  } finally {
+    await teardown(page);
+    await browser.close();
+  }
+}
+
+// Switches to the view `view` (its data-view name).
+export async function showTab(page, view) {
+  await page.click(`.tabs .tab[data-view="${view}"]`);
+  await page.waitForSelector(`#view-${view}.active`);
+  // Showing the settings reloads the word list and redraws the view; a second load, awaited here,
+  // is answered after the first (calls are served in order), so no redraw is still on its way
+  // when the test starts typing.
+  if (view === 'dict') await page.evaluate(() => loadDict());
+}
+
+// Waits up to 5 s for the element's text to be `text`; then compares, so a failure shows both.
+export async function waitText(page, selector, text) {
+  try {
+    await page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text],
+      { timeout: 5000 });
+  } catch (e) {
+    assert.equal(await page.textContent(selector), text, `${selector} text`);
+  }
+}
+
+export const waitToast = (page, text) => waitText(page, '#toast', text);
+
+// Takes the toast off the screen before a screenshot.
+export async function hideToast(page) {
+  await page.evaluate(() => $('#toast').classList.remove('show'));
+  await page.waitForTimeout(400);
 }

@@ -3,9 +3,12 @@
 // markup safety for texts that look like HTML.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, openPage, screenshot } from './harness.mjs';
+import { startHost, screenshot, withPage as pageFor } from './harness.mjs';
 
 let host;
+
+// A fresh page for one test.
+const withPage = (fn) => pageFor(host, fn);
 
 before(async () => {
   host = await startHost();
@@ -14,17 +17,6 @@ before(async () => {
 after(async () => {
   await host?.stop();
 });
-
-// Opens a fresh page, runs fn with it and closes it; script errors fail the test.
-async function withPage(fn) {
-  const { browser, page } = await openPage(host);
-  try {
-    await fn(page);
-    assert.deepEqual(page.errors, [], 'no script errors on the page');
-  } finally {
-    await browser.close();
-  }
-}
 
 // Puts text into the source box and waits until its detection has been drawn.
 async function paste(page, text) {

@@ -6,12 +6,17 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startHost, openPage, screenshot } from './harness.mjs';
+import {
+  startHost, screenshot, withPage as pageFor, showTab, waitText, waitToast, hideToast,
+} from './harness.mjs';
 
 const HOSTILE = '"><img src=x onerror=alert(1)>';
 
 let host;
 let tmp;
+
+// A fresh page on an empty mapping table.
+const withPage = (fn) => pageFor(host, fn, { setup: (page) => page.evaluate(() => invoke('reset_session')) });
 
 before(async () => {
   host = await startHost();
@@ -22,47 +27,6 @@ after(async () => {
   await host?.stop();
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
 });
-
-// Opens a fresh page on an empty mapping table, runs fn and closes it; script errors and alert dialogs fail
-// the test.
-async function withPage(fn) {
-  const { browser, page } = await openPage(host);
-  const dialogs = [];
-  page.on('dialog', (d) => {
-    dialogs.push(d.message());
-    d.dismiss().catch(() => {});
-  });
-  try {
-    await page.evaluate(() => invoke('reset_session'));
-    await fn(page);
-    assert.deepEqual(page.errors, [], 'no script errors on the page');
-    assert.deepEqual(dialogs, [], 'no script-opened dialogs');
-  } finally {
-    await browser.close();
-  }
-}
-
-async function showTab(page, view) {
-  await page.click(`.tabs .tab[data-view="${view}"]`);
-  await page.waitForSelector(`#view-${view}.active`);
-}
-
-async function waitText(page, selector, text) {
-  try {
-    await page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text],
-      { timeout: 5000 });
-  } catch (e) {
-    assert.equal(await page.textContent(selector), text, `${selector} text`);
-  }
-}
-
-const waitToast = (page, text) => waitText(page, '#toast', text);
-
-// Takes the toast off the screen before a screenshot.
-async function hideToast(page) {
-  await page.evaluate(() => $('#toast').classList.remove('show'));
-  await page.waitForTimeout(400);
-}
 
 async function waitClipboard(text) {
   for (let i = 0; i < 50; i++) {

@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startHost, openPage, screenshot } from './harness.mjs';
+import {
+  startHost, screenshot, withPage, showTab, waitText, waitToast, hideToast,
+} from './harness.mjs';
 
 const HOSTILE = '"><img src=x onerror=alert(1)>';
 
@@ -33,51 +35,18 @@ after(async () => {
 
 // Opens a fresh page on the settings view, runs fn, puts the settings back to the first start's and
 // closes the page; script errors and alert dialogs fail the test.
-async function withSettings(fn) {
-  const { browser, page } = await openPage(host);
-  const dialogs = [];
-  page.on('dialog', (d) => {
-    dialogs.push(d.message());
-    d.dismiss().catch(() => {});
-  });
-  try {
-    await showTab(page, 'dict');
-    await page.waitForFunction(() => document.querySelectorAll('#scope input[data-kind]').length === 39);
-    await fn(page);
-    assert.deepEqual(page.errors, [], 'no script errors on the page');
-    assert.deepEqual(dialogs, [], 'no script-opened dialogs');
-  } finally {
+function withSettings(fn) {
+  return withPage(host, fn, {
+    setup: async (page) => {
+      await showTab(page, 'dict');
+      await page.waitForFunction(() => document.querySelectorAll('#scope input[data-kind]').length === 39);
+    },
     // The core keeps what the last save applied: put the first start's record back.
-    fs.rmSync(path.join(dataDir, 'settings.json'), { recursive: true, force: true });
-    await page.evaluate((st) => invoke('save_settings', { settings: st }), FIRST_START).catch(() => {});
-    await browser.close();
-  }
-}
-
-async function showTab(page, view) {
-  await page.click(`.tabs .tab[data-view="${view}"]`);
-  await page.waitForSelector(`#view-${view}.active`);
-  // Showing the settings reloads the word list and redraws the view; a second load, awaited here,
-  // is answered after the first (calls are served in order), so no redraw is still on its way
-  // when the test starts typing.
-  if (view === 'dict') await page.evaluate(() => loadDict());
-}
-
-async function waitText(page, selector, text) {
-  try {
-    await page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text],
-      { timeout: 5000 });
-  } catch (e) {
-    assert.equal(await page.textContent(selector), text, `${selector} text`);
-  }
-}
-
-const waitToast = (page, text) => waitText(page, '#toast', text);
-
-// Takes the toast off the screen before a screenshot.
-async function hideToast(page) {
-  await page.evaluate(() => $('#toast').classList.remove('show'));
-  await page.waitForTimeout(400);
+    teardown: async (page) => {
+      fs.rmSync(path.join(dataDir, 'settings.json'), { recursive: true, force: true });
+      await page.evaluate((st) => invoke('save_settings', { settings: st }), FIRST_START).catch(() => {});
+    },
+  });
 }
 
 const settings = (page) => page.evaluate(() => invoke('get_settings'));
