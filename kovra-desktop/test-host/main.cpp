@@ -93,16 +93,10 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
   const fs::path log_dir = data_dir / std::string(kovra::kLogFolderName);
   std::error_code error;
   fs::create_directories(log_dir, error);
-  // The commands resolve their folders through the context; the process environment says the
-  // same for anything that reads it directly.
+  // The commands, the start-up steps and everything else resolve the folders from these.
   setenv(std::string(kovra::kDataDirVariable).c_str(), data_dir.c_str(), 1);
   setenv(std::string(kovra::kLogDirVariable).c_str(), log_dir.c_str(), 1);
-  const kovra::Environment environment = [data = data_dir.string(), logs = log_dir.string()](
-                                             std::string_view name) -> std::optional<std::string> {
-    if (name == kovra::kDataDirVariable) return data;
-    if (name == kovra::kLogDirVariable) return logs;
-    return kovra::process_environment(name);
-  };
+  const kovra::Environment environment = kovra::process_environment;
 
   kovra::AppState state(kovra::startup_engine());
   kovra::load_user_settings(state, environment);
