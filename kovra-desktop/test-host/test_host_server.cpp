@@ -12,6 +12,7 @@
 #include "assets/app_policy.h"
 #include "assets/page_assets.h"
 #include "base/json_record.h"
+#include "bridge/page_services.h"
 #include "bridge_script.h"
 #include "transport_shim.h"
 
@@ -141,12 +142,14 @@ void TestHostServer::add_routes() {
                                  : "{\"error\":" + json_text(Json(result.error())) + "}");
   });
 
-  server_.Post(prefix_ + "__kovra/clipboard", [this](const Request& request, Response& response) {
-    const Json body = body_object(request);
-    const bool written = body.contains("text") && body["text"].is_string() &&
-                         platform_.clipboard.write_text(body["text"].get<std::string>());
-    answer_json(response, written ? "{\"ok\":null}" : "{\"error\":\"clipboard write failed\"}");
-  });
+  server_.Post(
+      prefix_ + "__kovra/service/([^/]+)", [this](const Request& request, Response& response) {
+        const CommandResult result = run_page_service(
+            request.matches[1].str(), body_object(request),
+            [this](std::string_view text) { return platform_.clipboard.write_text(text); });
+        answer_json(response, result ? "{\"ok\":" + write_compact(*result) + "}"
+                                     : "{\"error\":" + json_text(Json(result.error())) + "}");
+      });
 
   server_.Get(prefix_ + "__kovra/bridge.js", [this](const Request&, Response& response) {
     std::string script(kTransportShim);

@@ -5,8 +5,8 @@
 //   that script, GET __events the event stream (server-sent events, one JSON {name, payload} a
 //   message, resumed from ?since=N or the Last-Event-ID header).
 // - POST __invoke/COMMAND (body: the argument object) runs the command through the real command
-//   bridge and answers {"ok": value} or {"error": text}; POST __kovra/clipboard {"text"} writes
-//   the host's clipboard.
+//   bridge and answers {"ok": value} or {"error": text}; POST __kovra/service/NAME answers a call
+//   of the shell's own services as the window does (the clipboard writes the host's clipboard).
 // - Control endpoints for the tests (POST, JSON; GET works too): __test/dialog {"path"},
 //   {"paths": [...]} or {"cancel": true} queues one dialog answer; __test/dialogs answers the
 //   dialogs asked so far; __test/clipboard answers {"text"}; __test/notifications the shown

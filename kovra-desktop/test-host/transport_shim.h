@@ -3,9 +3,10 @@
 // web/bridge/kovra_shell.js), so the page meets exactly the `window.kovraShell` of the window.
 // The transport stands in for WebKit's message handler and event delivery, over HTTP:
 // - window.webkit.messageHandlers.kovra.postMessage(text): a command call {cmd, args} is posted
-//   to BASE/__invoke/CMD, the clipboard service {service: "clipboard.write_text", args} to
-//   BASE/__kovra/clipboard; the host's answer {"ok": value} or {"error": text} is handed back as
-//   the window's reply text {"ok": true, "value"} or {"ok": false, "error"}.
+//   to BASE/__invoke/CMD, a service call {service, args} to BASE/__kovra/service/SERVICE (the
+//   shell's services, such as the clipboard, answered as the window answers them); the host's
+//   answer {"ok": value} or {"error": text} is handed back as the window's reply text {"ok": true,
+//   "value"} or {"ok": false, "error"}.
 // - events: one server-sent event stream (BASE/__events) from the event position written into
 //   the script when it was served, so a page sees every event emitted after it started loading;
 //   each is handed to window.__kovraShellEvent as the window does. `window.__kovraTestReady`
@@ -41,9 +42,7 @@ inline constexpr std::string_view kTransportShim = R"JS((function () {
     var message = JSON.parse(text);
     var answer = message.cmd !== undefined
         ? post('__invoke/' + encodeURIComponent(String(message.cmd)), message.args)
-        : message.service === 'clipboard.write_text'
-            ? post('__kovra/clipboard', message.args)
-            : Promise.resolve({error: '命令 ' + message.service + ' 不允许从页面调用'});
+        : post('__kovra/service/' + encodeURIComponent(String(message.service)), message.args);
     return answer.then(function (reply) {
       return JSON.stringify(reply && 'error' in reply
           ? {ok: false, error: String(reply.error)}

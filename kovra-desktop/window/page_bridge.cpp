@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app_config.h"
+#include "bridge/page_services.h"
 #include "bridge_script.h"
 #include "commands/messages.h"
 #include "desktop_services.h"
@@ -117,25 +118,10 @@ CommandResult PageBridge::run_service(std::string_view name, const Json& args) {
   if (auto test = test_services_.find(name); test != test_services_.end()) {
     return test->second(args);
   }
-  switch (page_call_rule(name, /*service=*/true)) {
-    case PageCallRule::GrantedService:
-      break;
-    case PageCallRule::Refused:
-      return reject(refused_call_text(name));
-    case PageCallRule::Application:
-    case PageCallRule::Unknown:
-      return reject(std::string(messages::kUnknownCommand) + std::string(name));
-  }
-  if (name == "clipboard.write_text") {
-    if (!args.is_object() || !args.contains("text") || !args["text"].is_string()) {
-      return reject(std::string(messages::kCommandPrefix) + std::string(name) +
-                    std::string(messages::kMissingArgument) + "text");
-    }
-    set_clipboard_text(args["text"].get<std::string>());
-    return null_answer();
-  }
-  // Granted listener bookkeeping lives in the bridge script; nothing to do natively.
-  return null_answer();
+  return run_page_service(name, args, [](std::string_view text) {
+    set_clipboard_text(text);  // the bridge runs on the main thread, where GTK is reached directly
+    return true;
+  });
 }
 
 }  // namespace kovra

@@ -16,6 +16,8 @@ inline constexpr std::string_view kBadArgumentReason = " 有误：";
 inline constexpr std::string_view kUnknownCommand = "没有这个命令：";
 inline constexpr std::string_view kArgumentsNotJson = "命令的参数不是 JSON：";
 inline constexpr std::string_view kCommandCrashed = "命令出错：";
+// The page wrote to the clipboard and the system refused it.
+inline constexpr std::string_view kClipboardWriteFailed = "写入剪贴板失败";
 
 // Text and session commands: a replacement text that already stands for another item.
 inline constexpr std::string_view kReplacementTaken =
