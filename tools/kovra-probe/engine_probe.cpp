@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/rule_passes.h"
 #include "mask/maintenance.h"
 #include "mask/mapping_file.h"
 #include "mask/masking.h"
@@ -16,7 +17,6 @@
 #include "mask/session.h"
 #include "ner/ner_loader.h"
 #include "probe.h"
-#include "rules/rule_detector.h"
 #include "text/kind.h"
 #include "text/text_index.h"
 #include "text/utf8.h"

@@ -13,8 +13,9 @@
 #include "app/messages.h"
 #include "base/files.h"
 #include "base/json_record.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "text/regex.h"
+#include "text/text_file.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

@@ -15,6 +15,7 @@
 
 #include "app/messages.h"
 #include "base/files.h"
+#include "text/text_file.h"
 
 extern char** environ;
 

@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "commands/settings_record.h"
 #include "commands/word_list_commands.h"
+#include "text/text_file.h"
 
 namespace kovra {
 

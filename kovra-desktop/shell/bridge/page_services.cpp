@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_config.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/command_args.h"
 #include "commands/messages.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 
 namespace kovra {
 namespace {

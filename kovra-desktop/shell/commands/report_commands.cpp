@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/reports.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/command_table.h"
 
 namespace kovra {

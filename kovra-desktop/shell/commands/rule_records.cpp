@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "text/kind_json.h"
+
 namespace kovra {
 namespace {
 

@@ -9,9 +9,9 @@
 //   - value form, a generic JSON object whose keys are in ascending byte order: a scheme
 //     {"custom_rules", "kinds", "name", "style", "whitelist"}, a rule {"kind", "name", "pattern"};
 //     used where the scheme file builds its generic value.
-// Reading follows the record rules of base/wire_forms.h: `name`, `pattern` and `kind` of a rule and
-// `name`, `kinds` and `style` of a scheme are required; a scheme's `whitelist` defaults to "" and
-// its `custom_rules` to []. Patterns are not checked here; the engine compiles them when the
+// Reading follows the record rules of base/record_reader.h: `name`, `pattern` and `kind` of a rule
+// and `name`, `kinds` and `style` of a scheme are required; a scheme's `whitelist` defaults to ""
+// and its `custom_rules` to []. Patterns are not checked here; the engine compiles them when the
 // settings are applied, and a name may be empty.
 //
 // Plain values that own their strings and lists; stateless functions, safe from any thread.
@@ -22,7 +22,7 @@
 
 #include "base/error.h"
 #include "base/json_record.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "text/kind.h"
 
 namespace kovra {

@@ -4,8 +4,9 @@
 #include "base/files.h"
 #include "base/json_record.h"
 #include "base/messages.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/messages.h"
+#include "text/text_file.h"
 
 namespace kovra {
 

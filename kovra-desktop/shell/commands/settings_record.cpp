@@ -8,6 +8,8 @@
 #include "base/files.h"
 #include "commands/messages.h"
 #include "engine/schemes.h"
+#include "text/kind_json.h"
+#include "text/text_file.h"
 
 namespace kovra {
 namespace {

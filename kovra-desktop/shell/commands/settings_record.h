@@ -13,7 +13,7 @@
 //     …
 //     "auto_report": true
 //   }
-// Reading follows the record rules of base/wire_forms.h (object or array form; `auto_update`
+// Reading follows the record rules of base/record_reader.h (object or array form; `auto_update`
 // required, the other nine fields defaulted; unknown keys dropped; in a file a known key given
 // twice, a value of the wrong type, an unknown name, trailing text or a byte-order mark make the
 // whole text invalid). Loading never fails: an unusable file yields the default record. Every load
@@ -34,7 +34,7 @@
 
 #include "base/error.h"
 #include "base/json_record.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/rule_records.h"
 #include "text/kind.h"
 
@@ -69,7 +69,7 @@ OrderedJson record_json(const Settings& settings);
 std::string settings_file_text(const Settings& settings);
 
 // Reads a record from a parsed value (the `settings` argument of `save_settings`, where repeated
-// keys keep the last value) or, with `place`, from a parsed file. Errors as in base/wire_forms.h
+// keys keep the last value) or, with `place`, from a parsed file. Errors as in base/record_reader.h
 // ("missing field `auto_update`", "invalid length 0, expected struct Settings with 10 elements").
 Result<Settings> settings_from_json(const Json& value, const JsonPlace& place = {});
 

@@ -6,14 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
 #include "commands/records.h"
 #include "mask/maintenance.h"
 #include "mask/masking.h"
 #include "mask/restore.h"
+#include "text/kind_json.h"
 #include "text/unicode.h"
+#include "wire/wire_forms.h"
 
 namespace kovra {
 

@@ -13,7 +13,7 @@
 #include "app/folders.h"
 #include "app/log.h"
 #include "base/files.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
 #include "commands/records.h"

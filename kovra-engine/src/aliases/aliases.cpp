@@ -11,10 +11,10 @@
 
 #include "aliases/alias_words.h"
 #include "aliases/org_short_names.h"
-#include "engine/span_words.h"
-#include "rules/person_names.h"
-#include "rules/surnames.h"
+#include "lexicon/surname_chars.h"
+#include "lexicon/surnames.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

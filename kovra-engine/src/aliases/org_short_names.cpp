@@ -6,8 +6,8 @@
 
 #include "aliases/alias_words.h"
 #include "aliases/region_prefixes.h"
-#include "engine/span_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

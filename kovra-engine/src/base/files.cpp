@@ -9,8 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include "text/utf8.h"
-
 namespace kovra {
 namespace {
 
@@ -35,9 +33,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// The decoder's text for content that is not UTF-8.
-constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
-
 Error io_error(int error) { return make_error(ErrorKind::Io, system_error_text(error)); }
 
 }  // namespace
@@ -58,12 +53,6 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     if (n == 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(n));
   }
-  return bytes;
-}
-
-Result<std::string> read_utf8_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_file(path);
-  if (bytes && !utf8_valid(*bytes)) return fail(ErrorKind::Format, std::string(kNotUtf8));
   return bytes;
 }
 

@@ -16,10 +16,6 @@ namespace kovra {
 // the failure (such as "No such file or directory").
 Result<std::string> read_file(const std::filesystem::path& path);
 
-// The whole content of a file that must be UTF-8 text: as `read_file`, and a `Format` error
-// "stream did not contain valid UTF-8" when the content is not valid UTF-8.
-Result<std::string> read_utf8_file(const std::filesystem::path& path);
-
 // Writes `bytes` to `path` through a temporary file in the same folder, synced and renamed over
 // the target. The file is readable by its owner only. Fails with an `Io` error whose message is
 // the system's text; the target is then unchanged and the temporary file removed.

@@ -7,7 +7,7 @@
 //   - `member_pointer` and `element_pointer` name a value inside a parsed document;
 //   - `write_compact` and `write_indented` write the two layouts of the system.
 // Records and single values (texts, kinds, sources, styles, spans) are read from a parsed value
-// by the readers of base/wire_forms.h, which give the system's exact error texts.
+// by the readers of base/record_reader.h, which give the system's exact error texts.
 //
 // Objects of `Json` keep their members in ascending byte order of the keys (the order of a
 // generic value); `OrderedJson` keeps them in insertion order (the fixed order of a record).

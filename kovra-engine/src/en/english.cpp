@@ -6,8 +6,8 @@
 
 #include "en/english_names.h"
 #include "en/english_words.h"
-#include "engine/span_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "en/english_name_words.h"
-#include "engine/span_words.h"
 #include "text/ascii_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

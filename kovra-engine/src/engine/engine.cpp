@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "aliases/aliases.h"
+#include "engine/detectors.h"
 #include "engine/reflow.h"
+#include "engine/reflow_choice.h"
 #include "engine/resolution.h"
-#include "orgs/organisations.h"
-#include "rules/rule_detector.h"
-#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace kovra {
@@ -15,92 +14,10 @@ namespace {
 
 // Context kept around each place the reflow changed when the model runs on the reflowed copy.
 constexpr std::uint64_t kModelWindowContext = 60;
-// The paragraph rule: at least this many paragraphs, and 6 in 10 of them ending like prose.
-constexpr std::size_t kMinParagraphs = 8;
 
 bool kind_disabled(const Engine& engine, Kind kind) {
   return std::find(engine.disabled_kinds.begin(), engine.disabled_kinds.end(), kind) !=
          engine.disabled_kinds.end();
-}
-
-// The organisation detector, when it is switched on.
-void detect_orgs_if_on(const Engine& engine, const TextIndex& index, std::vector<Span>& out) {
-  if (!engine.org_rules) return;
-  std::vector<Span> orgs = detect_orgs(index, engine.org_list);
-  out.insert(out.end(), orgs.begin(), orgs.end());
-}
-
-// The detectors that run on both the text and its reflowed copy, apart from the model.
-void detect_common(Engine& engine, const TextIndex& index, std::vector<Span>& out) {
-  std::vector<Span> rules = detect_rules(index);
-  out.insert(out.end(), rules.begin(), rules.end());
-  std::vector<Span> words = dictionary_find(engine.dictionary, index);
-  out.insert(out.end(), words.begin(), words.end());
-  detect_orgs_if_on(engine, index, out);
-}
-
-// Splits at every blank line ("\n\n", or "\n\r\n" where lines end in CR LF) and counts the
-// non-blank pieces and those ending in a Han character or an ASCII letter or digit.
-bool looks_like_hard_wrapped_paragraphs(std::u32string_view chars) {
-  std::size_t pieces = 0, prose_ends = 0;
-  auto count = [&](std::u32string_view piece) {
-    piece = trim_white(piece);
-    if (piece.empty()) return;
-    ++pieces;
-    if (is_han(piece.back()) || is_ascii_alnum(piece.back())) ++prose_ends;
-  };
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (chars[i] != U'\n') continue;
-    std::size_t next = i + 1;
-    if (next < chars.size() && chars[next] == U'\r') ++next;
-    if (next < chars.size() && chars[next] == U'\n') {
-      count(chars.substr(begin, i - begin));
-      begin = next + 1;
-      i = next;
-    }
-  }
-  count(chars.substr(begin));
-  return pieces >= kMinParagraphs && 10 * prose_ends >= 6 * pieces;
-}
-
-// Collapses every break made of blank lines (a line feed followed by a run of line feeds,
-// U+3000 and spaces that holds another line feed) into a single line feed. Carriage returns
-// count with the run, so CR LF blank lines collapse the same way.
-Reflowed compact_blank_lines(std::u32string_view chars) {
-  Reflowed out;
-  out.text.reserve(chars.size());
-  out.map.reserve(chars.size());
-  std::size_t i = 0;
-  while (i < chars.size()) {
-    out.text.push_back(chars[i]);
-    out.map.push_back(i);
-    if (chars[i] == U'\n') {
-      std::size_t j = i + 1;
-      bool has_line_feed = false;
-      while (j < chars.size() && (chars[j] == U'\n' || chars[j] == U'\r' || chars[j] == U'\u3000' ||
-                                  chars[j] == U' ')) {
-        has_line_feed |= chars[j] == U'\n';
-        ++j;
-      }
-      if (has_line_feed) {
-        i = j;
-        continue;
-      }
-    }
-    ++i;
-  }
-  return out;
-}
-
-// The second text of detection, or none when the reflow changes nothing.
-std::optional<Reflowed> second_text(std::u32string_view chars, bool join) {
-  if (!join || !looks_like_hard_wrapped_paragraphs(chars)) return reflow_text(chars, join);
-  Reflowed compacted = compact_blank_lines(chars);
-  std::optional<Reflowed> joined = reflow_text(compacted.text, true);
-  if (!joined) return compacted;
-  for (std::uint64_t& m : joined->map) m = compacted.map[m];
-  return joined;
 }
 
 // Windows of the reflowed text around each place where the map is not contiguous, merged where
@@ -165,11 +82,8 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
     engine.ner->unsure.clear();
   }
 
-  std::vector<Span> found = detect_rules(index);
-  find_custom_rule_spans(engine.custom_rules, index, found);
-  std::vector<Span> words = dictionary_find(engine.dictionary, index);
-  found.insert(found.end(), words.begin(), words.end());
-  detect_orgs_if_on(engine, index, found);
+  std::vector<Span> found;
+  run_detectors(engine, index, DetectionText::Original, found);
 
   std::vector<Span> unsure;
   if (engine.ner) {
@@ -184,7 +98,7 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
     const std::string second_utf8 = to_utf8(second->text);
     const TextIndex second_index = index_text(second_utf8);
     std::vector<Span> second_found;
-    detect_common(engine, second_index, second_found);
+    run_detectors(engine, second_index, DetectionText::Reflowed, second_found);
     if (engine.ner) {
       Result<void> ran = run_model_in_windows(*engine.ner, *second, second_found, unsure);
       if (!ran) return std::unexpected(ran.error());

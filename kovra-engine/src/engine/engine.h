@@ -17,12 +17,15 @@
 #include "engine/custom_rules.h"
 #include "engine/dictionary.h"
 #include "ner/ner_model.h"
-#include "ocr/ocr_engine.h"
 #include "text/kind.h"
 #include "text/matcher.h"
 #include "text/text_index.h"
 
 namespace kovra {
+
+// The character-recognition engine, opaque here: the model-loading thread stores it in the engine
+// for document loading; detection never reads it.
+class OcrEngine;
 
 struct Engine {
   Dictionary dictionary;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "engine/org_bodies.h"
 #include "engine/org_filter_words.h"
-#include "engine/span_words.h"
+#include "lexicon/org_bodies.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/utf8.h"
 
 namespace kovra {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/org_bodies.h"
 #include "engine/plausibility.h"
 #include "engine/plausibility_words.h"
-#include "engine/span_words.h"
+#include "lexicon/org_bodies.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -6,8 +6,8 @@
 
 #include "engine/org_plausibility.h"
 #include "engine/plausibility_words.h"
-#include "engine/span_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/span_words.h"
 #include "text/kind.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/text_index.h"
 
 namespace kovra::resolution {

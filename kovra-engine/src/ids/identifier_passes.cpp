@@ -8,7 +8,7 @@
 
 #include "ids/id_rule_table.h"
 #include "ids/labelled_id_passes.h"
-#include "rules/check_digits.h"
+#include "lexicon/check_digits.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 

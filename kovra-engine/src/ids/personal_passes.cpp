@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/span_words.h"
 #include "ids/labelled_id_passes.h"
 #include "ids/labelled_id_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra::labelled_ids {

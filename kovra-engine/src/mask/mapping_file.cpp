@@ -8,8 +8,10 @@
 #include "base/files.h"
 #include "base/json_record.h"
 #include "base/messages.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "mask/messages.h"
+#include "text/kind_json.h"
+#include "text/text_file.h"
 #include "text/utf8.h"
 
 namespace kovra {

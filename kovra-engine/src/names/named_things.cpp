@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/org_bodies.h"
-#include "engine/span_words.h"
+#include "lexicon/org_bodies.h"
+#include "lexicon/places.h"
 #include "names/named_thing_words.h"
-#include "rules/places.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -8,11 +8,12 @@
 
 #include "base/files.h"
 #include "base/json_record.h"
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 #include "ner/messages.h"
 #include "ner/tokenizer.h"
 #include "runtime/inference_environment.h"
 #include "runtime/session_options.h"
+#include "text/text_file.h"
 #include "text/utf8.h"
 
 namespace kovra {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/span_words.h"
 #include "orgs/org_list_data.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

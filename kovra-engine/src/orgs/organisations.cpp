@@ -8,13 +8,13 @@
 #include <span>
 #include <string>
 
-#include "engine/span_words.h"
+#include "lexicon/places.h"
 #include "orgs/org_candidates.h"
 #include "orgs/org_list.h"
 #include "orgs/org_patterns.h"
 #include "orgs/org_words.h"
-#include "rules/places.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

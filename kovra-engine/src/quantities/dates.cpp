@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "engine/span_words.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_patterns.h"
 #include "quantities/quantity_scan.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/span_words.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_patterns.h"
 #include "quantities/quantity_scan.h"
 #include "quantities/quantity_words.h"
+#include "text/span_words.h"
 
 namespace kovra {
 namespace {

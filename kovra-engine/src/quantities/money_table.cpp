@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/span_words.h"
 #include "quantities/quantities.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_scan.h"
 #include "quantities/quantity_words.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

@@ -1,6 +1,6 @@
 #include "quantities/quantity_scan.h"
 
-#include "engine/span_words.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra::quantity_scan {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "lexicon/places.h"
 #include "rules/address_words.h"
-#include "rules/places.h"
 #include "text/utf8.h"
 
 namespace kovra {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "rules/places.h"
+#include "lexicon/places.h"
 
 namespace kovra::address_words {
 

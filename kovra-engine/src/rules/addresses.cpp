@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/span_words.h"
+#include "lexicon/places.h"
 #include "rules/address_patterns.h"
 #include "rules/address_words.h"
-#include "rules/places.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "engine/span_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 
 namespace kovra {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/span_words.h"
-#include "rules/check_digits.h"
-#include "rules/rule_detector.h"
+#include "lexicon/check_digits.h"
+#include "rules/keyword_before.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "rules/check_digits.h"
-#include "rules/rule_detector.h"
+#include "lexicon/check_digits.h"
+#include "rules/keyword_before.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/span_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/span_words.h"
+#include "lexicon/surnames.h"
 #include "rules/masked_name_words.h"
 #include "rules/person_names.h"
-#include "rules/surnames.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 
 namespace kovra {
 

@@ -1,8 +1,8 @@
 // Assembly of the person-pattern pass's patterns from the vocabularies, in one place.
 #include "rules/person_name_patterns.h"
 
+#include "lexicon/surnames.h"
 #include "rules/person_name_words.h"
-#include "rules/surnames.h"
 #include "text/utf8.h"
 
 namespace kovra {

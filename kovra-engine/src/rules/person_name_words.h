@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "rules/places.h"
+#include "lexicon/places.h"
 
 namespace kovra {
 

@@ -1,5 +1,5 @@
-// Chinese person names: the person-pattern pass of the rule detector and the three helpers every
-// name pass shares. The pass finds a name after a field label, after a role or contact word,
+// Chinese person names: the person-pattern pass of the rule detector and the acceptance helper
+// every name pass shares. The pass finds a name after a field label, after a role or contact word,
 // before a possessive tail (的电话 ...), with 先生/女士/小姐, and with a form of address (老张,
 // 小王) or a title (张总, 王律师); every span it appends is a Person span of source Rule. It reads
 // only the text, never the spans other passes appended, and neither merges nor removes spans. The

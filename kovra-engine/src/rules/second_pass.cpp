@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/span_words.h"
-#include "rules/rule_detector.h"
+#include "rules/keyword_before.h"
 #include "rules/second_pass_words.h"
 #include "text/regex.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/span_words.h"
-#include "rules/surnames.h"
+#include "lexicon/surnames.h"
 #include "rules/table_column_words.h"
+#include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/rule_passes.h"
 #include "english_test_util.h"
-#include "rules/rule_detector.h"
 #include "text/text_index.h"
 
 namespace kovra {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "rules/places.h"
+#include "lexicon/places.h"
 
 namespace kovra {
 

@@ -1,4 +1,4 @@
-#include "base/wire_forms.h"
+#include "wire/wire_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "base/record_reader.h"
+#include "text/kind_json.h"
 
 namespace kovra {
 namespace {

@@ -1,4 +1,4 @@
-#include "rules/check_digits.h"
+#include "lexicon/check_digits.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-// The wire forms: how values cross the command boundary as JSON, and the rules every record on
+// The record reader: how values cross the command boundary as JSON, and the rules every record on
 // that boundary and in the system's files (settings, scheme, mapping table, error queue) is read
 // by. These are the only readers of records, texts and enumerations: the engine's file readers
 // and the shell's commands share them, so one value is refused with one text everywhere.
@@ -28,6 +28,8 @@
 //
 // Writing: records are built as `OrderedJson` with their keys in the order of their tables and
 // written with `write_compact` (answers, events) or `write_indented` (settings and scheme files).
+// The readers of the engine's own enumerations and spans build on these (text/kind_json.h,
+// wire/wire_forms.h).
 //
 // Stateless; safe to use from any thread.
 #pragma once
@@ -43,7 +45,6 @@
 
 #include "base/error.h"
 #include "base/json_record.h"
-#include "text/kind.h"
 
 namespace kovra {
 
@@ -125,35 +126,17 @@ Result<bool> bool_from_json(const Json& value);
 // invalid type; each expects "usize".
 Result<std::uint64_t> position_from_json(const Json& value);
 
-// The enumerations by variant name. An unknown name fails with "unknown variant `x`, expected one
-// of `A`, `B`, …" listing every name in table order; an object without exactly one member fails
-// with "invalid value: map, expected map with a single key"; a member value other than null with
-// "invalid type: …, expected unit"; any other type with "invalid type: …, expected string or map".
-Result<Kind> kind_from_json(const Json& value);
-Result<Source> source_from_json(const Json& value);
-Result<Style> style_from_json(const Json& value);
-
-// A `Span`: an object with `start`, `end`, `kind`, `source` (all required, other members ignored)
-// or an array of exactly those four values. `start` and `end` are not compared with each other or
-// with any text.
-Result<Span> span_from_json(const Json& value);
-
-// A list of spans, of kinds, of texts: a JSON array read element by element; the first refused
-// element fails the whole list. An empty array is an empty list.
-Result<std::vector<Span>> spans_from_json(const Json& value);
-Result<std::vector<Kind>> kinds_from_json(const Json& value, const JsonPlace& place = {});
+// A list of texts: a JSON array read element by element; the first refused element fails the
+// whole list. An empty array is an empty list.
 Result<std::vector<std::string>> texts_from_json(const Json& value);
+
+// Reads an enumeration of `count` variants named `name(0)` … `name(count - 1)` by the rules above
+// and answers the index of the variant named.
+Result<std::size_t> variant_from_json(const Json& value, std::size_t count,
+                                      const std::function<std::string_view(std::size_t)>& name);
 
 // A 32-bit float as a JSON number that is written in the float's shortest form (595 as 595.0,
 // 0.1f as 0.1); a value that is not finite is null.
 OrderedJson float32_json(float value);
-
-// The element of the answer of `detect` for an engine span of `text`: {"start", "end", "kind",
-// "label", "source", "text"} in this order, `text` being the characters [start, end) of `text`.
-// The span must lie inside the text (the engine only answers such spans).
-OrderedJson detected_span_json(const Span& span, std::string_view text);
-
-// The answer of `detect`: one `detected_span_json` per span, in the given order.
-OrderedJson detected_spans_json(std::span<const Span> spans, std::string_view text);
 
 }  // namespace kovra

@@ -1,4 +1,4 @@
-#include "base/wire_forms.h"
+#include "base/record_reader.h"
 
 #include <array>
 #include <charconv>
@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 #include <utility>
-
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {
@@ -52,50 +50,6 @@ std::string debug_quoted(std::string_view text) {
     }
   }
   out.push_back('"');
-  return out;
-}
-
-// Reads an enumeration whose variants are numbered 0 to N - 1 in the order of `name`.
-template <class E, std::size_t N>
-Result<E> enum_from_json(const Json& value, std::string_view (*name)(E)) {
-  std::string variant;
-  if (value.is_string()) {
-    variant = value.get<std::string>();
-  } else if (value.is_object()) {
-    if (value.size() != 1) {
-      return std::unexpected(format_error("invalid value: map, expected map with a single key"));
-    }
-    variant = value.begin().key();
-  } else {
-    return std::unexpected(invalid_type_error(value, "string or map"));
-  }
-  std::size_t found = N;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (name(static_cast<E>(i)) == variant) found = i;
-  }
-  if (found == N) {
-    std::string message = "unknown variant `" + variant + "`, expected one of ";
-    for (std::size_t i = 0; i < N; ++i) {
-      if (i > 0) message += ", ";
-      message += "`" + std::string(name(static_cast<E>(i))) + "`";
-    }
-    return std::unexpected(format_error(std::move(message)));
-  }
-  // The one member's value must be null: the variants carry nothing.
-  if (value.is_object() && !value.begin().value().is_null()) {
-    return std::unexpected(invalid_type_error(value.begin().value(), "unit"));
-  }
-  return static_cast<E>(found);
-}
-
-OrderedJson detected_span(const Span& span, const TextIndex& index) {
-  OrderedJson out = OrderedJson::object();
-  out["start"] = span.start;
-  out["end"] = span.end;
-  out["kind"] = kind_name(span.kind);
-  out["label"] = kind_label(span.kind);
-  out["source"] = source_name(span.source);
-  out["text"] = text_slice(index, span.start, span.end);
   return out;
 }
 
@@ -241,44 +195,41 @@ Result<std::uint64_t> position_from_json(const Json& value) {
   return std::unexpected(invalid_type_error(value, "usize"));
 }
 
-Result<Kind> kind_from_json(const Json& value) {
-  return enum_from_json<Kind, kKindCount>(value, kind_name);
-}
-
-Result<Source> source_from_json(const Json& value) {
-  return enum_from_json<Source, 5>(value, source_name);
-}
-
-Result<Style> style_from_json(const Json& value) {
-  return enum_from_json<Style, 3>(value, style_name);
-}
-
-Result<Span> span_from_json(const Json& value) {
-  Span span;
-  const std::array<RecordFieldReader, 4> fields{{
-      field_into("start", true, span.start, position_from_json),
-      field_into("end", true, span.end, position_from_json),
-      field_into("kind", true, span.kind, kind_from_json),
-      field_into("source", true, span.source, source_from_json),
-  }};
-  Result<void> read = read_record(value, {}, "Span", fields);
-  if (!read) return std::unexpected(read.error());
-  return span;
-}
-
-Result<std::vector<Span>> spans_from_json(const Json& value) {
-  return read_list<Span>(
-      value, {}, [](const Json& element, const JsonPlace&) { return span_from_json(element); });
-}
-
-Result<std::vector<Kind>> kinds_from_json(const Json& value, const JsonPlace& place) {
-  return read_list<Kind>(
-      value, place, [](const Json& element, const JsonPlace&) { return kind_from_json(element); });
-}
-
 Result<std::vector<std::string>> texts_from_json(const Json& value) {
   return read_list<std::string>(
       value, {}, [](const Json& element, const JsonPlace&) { return text_from_json(element); });
+}
+
+Result<std::size_t> variant_from_json(const Json& value, std::size_t count,
+                                      const std::function<std::string_view(std::size_t)>& name) {
+  std::string variant;
+  if (value.is_string()) {
+    variant = value.get<std::string>();
+  } else if (value.is_object()) {
+    if (value.size() != 1) {
+      return std::unexpected(format_error("invalid value: map, expected map with a single key"));
+    }
+    variant = value.begin().key();
+  } else {
+    return std::unexpected(invalid_type_error(value, "string or map"));
+  }
+  std::size_t found = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (name(i) == variant) found = i;
+  }
+  if (found == count) {
+    std::string message = "unknown variant `" + variant + "`, expected one of ";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) message += ", ";
+      message += "`" + std::string(name(i)) + "`";
+    }
+    return std::unexpected(format_error(std::move(message)));
+  }
+  // The one member's value must be null: the variants carry nothing.
+  if (value.is_object() && !value.begin().value().is_null()) {
+    return std::unexpected(invalid_type_error(value.begin().value(), "unit"));
+  }
+  return found;
 }
 
 OrderedJson float32_json(float value) {
@@ -291,17 +242,6 @@ OrderedJson float32_json(float value) {
   double wide = 0;
   std::from_chars(buffer.data(), end, wide);
   return wide;
-}
-
-OrderedJson detected_span_json(const Span& span, std::string_view text) {
-  return detected_span(span, index_text(text));
-}
-
-OrderedJson detected_spans_json(std::span<const Span> spans, std::string_view text) {
-  const TextIndex index = index_text(text);
-  OrderedJson out = OrderedJson::array();
-  for (const Span& span : spans) out.push_back(detected_span(span, index));
-  return out;
 }
 
 }  // namespace kovra

@@ -1,0 +1,22 @@
+#include "text/text_file.h"
+
+#include <string_view>
+
+#include "base/files.h"
+#include "text/utf8.h"
+
+namespace kovra {
+namespace {
+
+// The decoder's text for content that is not UTF-8.
+constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+
+}  // namespace
+
+Result<std::string> read_utf8_file(const std::filesystem::path& path) {
+  Result<std::string> bytes = read_file(path);
+  if (bytes && !utf8_valid(*bytes)) return fail(ErrorKind::Format, std::string(kNotUtf8));
+  return bytes;
+}
+
+}  // namespace kovra
