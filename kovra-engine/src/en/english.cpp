@@ -7,6 +7,7 @@
 #include "en/english_names.h"
 #include "en/english_words.h"
 #include "text/regex.h"
+#include "text/rule_spans.h"
 #include "text/span_words.h"
 #include "text/unicode.h"
 
@@ -30,10 +31,6 @@ struct Word {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
 };
-
-void push_span(std::vector<Span>& out, std::uint64_t a, std::uint64_t b, Kind kind) {
-  if (a < b) out.push_back(Span{a, b, kind, Source::Rule});
-}
 
 // The words of characters [a, b): the pieces between runs of white space, empty pieces ignored.
 std::vector<Word> words_of(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
@@ -152,7 +149,7 @@ void detect_companies(const TextIndex& index, std::vector<Span>& out) {
           if (words.size() < kMinDeterminedCompanyWords) return;
           if (first == U"The" || first == U"An" || first == U"A") a = words.front().end + 1;
         }
-        push_span(out, a, b, Kind::Org);
+        push_rule_span(out, a, b, Kind::Org);
       },
       /*groups=*/false);
 }
@@ -184,7 +181,7 @@ void detect_courts(const TextIndex& index, std::vector<Span>& out) {
                is_one_of(word_text(index, words[first]), LEADING_FUNCTION_WORDS)) {
           ++first;
         }
-        push_span(out, words[first].start, words.back().end, Kind::Org);
+        push_rule_span(out, words[first].start, words.back().end, Kind::Org);
       },
       /*groups=*/false);
 }
@@ -197,17 +194,7 @@ void detect_street_addresses(const TextIndex& index, std::vector<Span>& out) {
         const std::uint64_t a = index.char_at_byte(m.start);
         std::uint64_t b = index.char_at_byte(m.end);
         while (b > a && (index.chars[b - 1] == U',' || index.chars[b - 1] == U' ')) --b;
-        push_span(out, a, b, Kind::Address);
-      },
-      /*groups=*/false);
-}
-
-// Every match of `re` as a span of `kind`.
-void push_every_match(const TextIndex& index, const Regex& re, Kind kind, std::vector<Span>& out) {
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        push_span(out, index.char_at_byte(m.start), index.char_at_byte(m.end), kind);
+        push_rule_span(out, a, b, Kind::Address);
       },
       /*groups=*/false);
 }
@@ -219,7 +206,7 @@ void detect_international_phones(const TextIndex& index, std::vector<Span>& out)
       [&](const RegexMatch& m) {
         const std::size_t digits = count_ascii_digits(bytes(index.text, m.start, m.end));
         if (digits < kMinPhoneDigits || digits > kMaxPhoneDigits) return;
-        push_span(out, index.char_at_byte(m.start), index.char_at_byte(m.end), Kind::Phone);
+        push_rule_span(out, index.char_at_byte(m.start), index.char_at_byte(m.end), Kind::Phone);
       },
       /*groups=*/false);
 }
@@ -252,7 +239,7 @@ void detect_labelled_numbers(const TextIndex& index, std::vector<Span>& out) {
     if (!label.matched() || !value.matched()) return;
     if (count_ascii_digits(bytes(index.text, value.start, value.end)) == 0) return;
     const Kind kind = labelled_kind(ascii_lower(bytes(index.text, label.start, label.end)));
-    push_span(out, index.char_at_byte(value.start), index.char_at_byte(value.end), kind);
+    push_rule_span(out, index.char_at_byte(value.start), index.char_at_byte(value.end), kind);
   });
 }
 
@@ -263,7 +250,7 @@ void detect_numbered_actions(const TextIndex& index, std::vector<Span>& out) {
     if (!number.matched() || count_ascii_digits(bytes(index.text, number.start, number.end)) == 0) {
       return;
     }
-    push_span(out, index.char_at_byte(m.start), index.char_at_byte(m.end), Kind::CaseNo);
+    push_rule_span(out, index.char_at_byte(m.start), index.char_at_byte(m.end), Kind::CaseNo);
   });
 }
 
@@ -275,12 +262,12 @@ void detect_english(const TextIndex& index, std::vector<Span>& out) {
   detect_companies(index, out);
   detect_courts(index, out);
   detect_street_addresses(index, out);
-  push_every_match(index, po_box_regex(), Kind::Address, out);
+  push_match_spans(index, po_box_regex(), Kind::Address, MatchPart::Whole, out);
   detect_international_phones(index, out);
-  push_every_match(index, social_security_regex(), Kind::IdNumber, out);
+  push_match_spans(index, social_security_regex(), Kind::IdNumber, MatchPart::Whole, out);
   detect_labelled_numbers(index, out);
-  push_every_match(index, hong_kong_case_regex(), Kind::CaseNo, out);
-  push_every_match(index, neutral_citation_regex(), Kind::CaseNo, out);
+  push_match_spans(index, hong_kong_case_regex(), Kind::CaseNo, MatchPart::Whole, out);
+  push_match_spans(index, neutral_citation_regex(), Kind::CaseNo, MatchPart::Whole, out);
   detect_numbered_actions(index, out);
 }
 

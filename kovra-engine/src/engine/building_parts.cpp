@@ -9,6 +9,7 @@
 
 #include "engine/resolution_passes.h"
 #include "engine/resolution_words.h"
+#include "lexicon/numerals.h"
 #include "text/unicode.h"
 
 namespace kovra::resolution {
@@ -33,7 +34,7 @@ std::uint64_t building_part_at(const std::vector<Span>& spans, std::size_t self,
 
   const char32_t last = match.back();
   const bool floor =
-      n >= 2 && (last == U'楼' || last == U'层') && in_chars(match[n - 2], CHINESE_NUMERALS);
+      n >= 2 && (last == U'楼' || last == U'层') && in_chars(match[n - 2], NUMERALS_ONE_TO_TEN);
   if (first_alnum == match.end() && !floor) return 0;
 
   if (e + n < size) {

@@ -9,6 +9,7 @@
 
 #include "engine/plausibility.h"
 #include "engine/plausibility_words.h"
+#include "lexicon/numerals.h"
 #include "lexicon/org_bodies.h"
 #include "text/span_words.h"
 #include "text/unicode.h"
@@ -72,7 +73,7 @@ bool is_plausible_model_org(const Span& span, const TextIndex& index, std::u32st
   const std::size_t n = text.size();
   if (p != U'、' && next != U'、' && n <= 2 && !in_chars(p, PREPOSITION_CHARS)) return false;
   if (n < 7 && !text.empty() && in_chars(text.back(), PLACE_TAIL_CHARS)) return false;
-  if (std::ranges::all_of(text, [](char32_t c) { return in_chars(c, NUMERAL_CHARS); })) {
+  if (std::ranges::all_of(text, [](char32_t c) { return in_chars(c, PLAIN_NUMERAL_CHARS); })) {
     return false;
   }
   std::u32string_view rest = text;
@@ -140,7 +141,7 @@ bool is_department_name(std::u32string_view text) {
   std::u32string name(text);
   if (name.ends_with(U"部")) {
     std::size_t cut = name.size() - 1;
-    while (cut > 0 && in_chars(name[cut - 1], U"一二三四五六七八九十")) --cut;
+    while (cut > 0 && in_chars(name[cut - 1], NUMERALS_ONE_TO_TEN)) --cut;
     name.erase(cut, name.size() - 1 - cut);
   }
   const std::u32string_view view = name;

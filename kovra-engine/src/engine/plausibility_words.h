@@ -107,9 +107,6 @@ static_assert(PREPOSITION_CHARS.size() == 14);
 inline constexpr std::u32string_view PLACE_TAIL_CHARS = U"市省县区镇乡村";
 static_assert(PLACE_TAIL_CHARS.size() == 7);
 
-inline constexpr std::u32string_view NUMERAL_CHARS = U"一二三四五六七八九十百千万零两";
-static_assert(NUMERAL_CHARS.size() == 15);
-
 inline constexpr std::u32string_view ORDINAL_CHARS = U"第一二三四五六七八九十百零";
 static_assert(ORDINAL_CHARS.size() == 13);
 

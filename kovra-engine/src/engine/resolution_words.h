@@ -61,7 +61,4 @@ static_assert(CLAUSE_PUNCTUATION.size() == 5);
 inline constexpr std::u32string_view BUILDING_UNIT_CHARS = U"号楼栋幢座区元层室铺房户";
 static_assert(BUILDING_UNIT_CHARS.size() == 12);
 
-inline constexpr std::u32string_view CHINESE_NUMERALS = U"一二三四五六七八九十";
-static_assert(CHINESE_NUMERALS.size() == 10);
-
 }  // namespace kovra::resolution

@@ -12,12 +12,16 @@
 #include "lexicon/places.h"
 #include "names/named_thing_words.h"
 #include "text/regex.h"
+#include "text/rule_spans.h"
 #include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {
 namespace {
 
+using span_words::ascii_alnum;
+using span_words::ascii_alnum_at;
+using span_words::ascii_alnum_before;
 using span_words::char_at;
 using span_words::char_before;
 using span_words::contains_any;
@@ -30,15 +34,9 @@ constexpr std::uint64_t kStreetWindow = 16;
 constexpr std::uint64_t kPatentAfter = 16;
 constexpr std::uint64_t kPatentBefore = 8;
 
-void push_span(std::vector<Span>& out, std::uint64_t a, std::uint64_t b, Kind kind) {
-  if (a < b) out.push_back(Span{a, b, kind, Source::Rule});
-}
-
 std::u32string_view slice(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
   return std::u32string_view(index.chars).substr(a, b - a);
 }
-
-bool ascii_alnum(std::optional<char32_t> c) { return c && is_ascii_alnum(*c); }
 
 char32_t ascii_fold(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
 
@@ -66,7 +64,7 @@ void detect_regions(const TextIndex& index, std::vector<Span>& out) {
     const std::uint64_t b = index.char_at_byte(m.end);
     if (is_one_of(slice(index, a, b), PROVINCE_NAMES)) continue;
     if (contains_any(span_words::after(index, b, kStreetWindow), STREET_WORDS)) continue;
-    push_span(out, a, b, Kind::Region);
+    push_rule_span(out, a, b, Kind::Region);
   }
 }
 
@@ -148,11 +146,11 @@ void detect_brands(const TextIndex& index, std::vector<Span>& out) {
       if (at < next) continue;
       next = at + name.size();
       const std::uint64_t end = at + name.size();
-      if (alnum_first && ascii_alnum(char_before(index, at))) continue;
-      if (alnum_last && ascii_alnum(char_at(index, end))) continue;
+      if (alnum_first && ascii_alnum_before(index, at)) continue;
+      if (alnum_last && ascii_alnum_at(index, end)) continue;
       if (claimed.overlaps(at, end)) continue;
       claimed.claim(at, end);
-      push_span(out, at, end, Kind::Brand);
+      push_rule_span(out, at, end, Kind::Brand);
     }
   }
 }
@@ -179,7 +177,7 @@ void detect_domains(const TextIndex& index, std::vector<Span>& out) {
     if (name.size() >= 4 && equal_ascii_fold(name.substr(0, 4), U"www.")) continue;
     const std::u32string_view first_label = name.substr(0, name.find(U'.'));
     if (std::all_of(first_label.begin(), first_label.end(), is_ascii_digit)) continue;
-    push_span(out, a, b, Kind::Domain);
+    push_rule_span(out, a, b, Kind::Domain);
   }
 }
 
@@ -190,7 +188,7 @@ void detect_package_ids(const TextIndex& index, std::vector<Span>& out) {
   for (const RegexMatch& m : re.find_all(index.text, /*groups=*/false)) {
     const std::uint64_t a = index.char_at_byte(m.start);
     const std::uint64_t b = index.char_at_byte(m.end);
-    if (domain_boundaries_hold(index, a, b)) push_span(out, a, b, Kind::Domain);
+    if (domain_boundaries_hold(index, a, b)) push_rule_span(out, a, b, Kind::Domain);
   }
 }
 
@@ -214,7 +212,7 @@ void detect_media_outlets(const TextIndex& index, std::vector<Span>& out) {
       if (name.size() >= 2 && name.size() <= 15 && !is_one_of(name, COMMON_PLATFORMS)) {
         const std::uint64_t start =
             a + from + static_cast<std::uint64_t>(name.data() - piece.data());
-        push_span(out, start, start + name.size(), Kind::Org);
+        push_rule_span(out, start, start + name.size(), Kind::Org);
       }
       from = to + 1;
     }
@@ -234,7 +232,7 @@ void detect_patent_numbers(const TextIndex& index, std::vector<Span>& out) {
         !contains_any(span_words::before(index, a, kPatentBefore), PATENT_CONTEXT_WORDS)) {
       return;
     }
-    push_span(out, index.char_at_byte(g.start), index.char_at_byte(g.end), Kind::OtherId);
+    push_rule_span(out, index.char_at_byte(g.start), index.char_at_byte(g.end), Kind::OtherId);
   });
 }
 

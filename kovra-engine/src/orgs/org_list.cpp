@@ -8,11 +8,7 @@
 #include "text/unicode.h"
 
 namespace kovra {
-namespace {
-
-bool ascii_alnum(std::optional<char32_t> c) { return c && is_ascii_alnum(*c); }
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> parse_org_list(std::string_view list) {
   std::vector<std::string> entries;
@@ -49,8 +45,8 @@ std::vector<Span> find_listed_orgs(const TextIndex& index) {
     const std::uint64_t b = index.char_at_byte(hit.end);
     if (a >= b) continue;
     // Entries that begin with a Latin letter or digit must stand as a whole Latin word.
-    if (is_ascii_alnum(index.chars[a]) && (ascii_alnum(span_words::char_before(index, a)) ||
-                                           ascii_alnum(span_words::char_at(index, b)))) {
+    if (is_ascii_alnum(index.chars[a]) &&
+        (span_words::ascii_alnum_before(index, a) || span_words::ascii_alnum_at(index, b))) {
       continue;
     }
     out.push_back(Span{a, b, Kind::Org, Source::Dict});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lexicon/numerals.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_patterns.h"
 #include "quantities/quantity_scan.h"
@@ -12,18 +13,13 @@
 namespace kovra {
 namespace {
 
-// Numerals that carry a digit value (a run must hold one of them to be a number).
-constexpr std::u32string_view kDigitNumerals = U"一二两三四五六七八九十零〇壹贰叁肆伍陆柒捌玖拾";
-// The numerals that make an amount on their own (十元, 拾元).
-constexpr std::u32string_view kLoneNumerals = U"十百千万亿拾佰仟萬";
-
 // The leading run of Chinese numerals of a match is a number of its own: it holds a numeral with
 // a digit value, and a run of one character is a magnitude such as 十.
 bool is_chinese_amount(std::u32string_view match) {
-  const std::size_t run = match.find_first_not_of(CHINESE_NUMERALS);
+  const std::size_t run = match.find_first_not_of(CHINESE_NUMBER_CHARS);
   const std::u32string_view numerals = match.substr(0, run);
-  if (numerals.find_first_of(kDigitNumerals) == std::u32string_view::npos) return false;
-  return numerals.size() != 1 || span_words::in_chars(numerals[0], kLoneNumerals);
+  if (numerals.find_first_of(DIGIT_NUMERAL_CHARS) == std::u32string_view::npos) return false;
+  return numerals.size() != 1 || span_words::in_chars(numerals[0], LONE_AMOUNT_NUMERAL_CHARS);
 }
 
 }  // namespace

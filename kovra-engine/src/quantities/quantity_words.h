@@ -24,11 +24,6 @@ inline constexpr std::string_view TIME_OF_DAY =
 inline constexpr std::string_view MONTH_NAME =
     R"((?:Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|Aug(?:ust)?|Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|Dec(?:ember)?)\.?)";
 
-// The characters of the class of CHINESE_NUMBER, in its order.
-inline constexpr std::u32string_view CHINESE_NUMERALS =
-    U"零〇一二两三四五六七八九十百千万亿壹贰叁肆伍陆柒捌玖拾佰仟萬";
-static_assert(CHINESE_NUMERALS.size() == 30);
-
 // A table cell of at most 16 characters holding one of these heads a money column.
 inline constexpr std::u32string_view MONEY_HEADER_WORDS[] = {
     U"金额", U"（元）", U"(元)", U"元)",  U"元）", U"价格", U"单价", U"总价", U"报价",

@@ -8,59 +8,19 @@
 #include "lexicon/check_digits.h"
 #include "rules/keyword_before.h"
 #include "text/regex.h"
+#include "text/rule_spans.h"
 #include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {
 namespace {
 
-using span_words::char_at;
-using span_words::char_before;
+using span_words::ascii_alnum_at;
+using span_words::ascii_alnum_before;
+using span_words::ascii_digit_at;
 
 // Labels that make an all-digit code that is also a valid identity number a credit code.
 constexpr std::u32string_view kCodeLabels[] = {U"信用代码", U"社会信用", U"税号", U"纳税人识别号"};
-
-bool ascii_alnum_before(const TextIndex& index, std::uint64_t pos) {
-  const std::optional<char32_t> c = char_before(index, pos);
-  return c && is_ascii_alnum(*c);
-}
-
-bool ascii_alnum_at(const TextIndex& index, std::uint64_t pos) {
-  const std::optional<char32_t> c = char_at(index, pos);
-  return c && is_ascii_alnum(*c);
-}
-
-bool ascii_digit_at(const TextIndex& index, std::uint64_t pos) {
-  const std::optional<char32_t> c = char_at(index, pos);
-  return c && is_ascii_digit(*c);
-}
-
-void push_span(std::vector<Span>& out, std::uint64_t a, std::uint64_t b, Kind kind) {
-  out.push_back(Span{a, b, kind, Source::Rule});
-}
-
-// Appends a span of `kind` over every match of `re` that `accept(a, b)` allows, where [a, b) is
-// the match (or, with `group` 1, its first capture group) in characters.
-template <class Accept>
-void scan(const TextIndex& index, const Regex& re, int group, Kind kind, std::vector<Span>& out,
-          const Accept& accept) {
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        std::size_t start = m.start;
-        std::size_t end = m.end;
-        if (group > 0) {
-          const RegexMatch::Group g = m.group(static_cast<std::size_t>(group));
-          if (!g.matched()) return;
-          start = g.start;
-          end = g.end;
-        }
-        const std::uint64_t a = index.char_at_byte(start);
-        const std::uint64_t b = index.char_at_byte(end);
-        if (a < b && accept(a, b)) push_span(out, a, b, kind);
-      },
-      /*groups=*/group > 0);
-}
 
 // The code's 18 characters as ASCII, or empty when one of them is not ASCII.
 std::string ascii_text(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
@@ -87,84 +47,89 @@ bool ip_part_valid(std::u32string_view part) {
 
 void detect_bracketed_landlines(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"([（(]0\d{2,3}[）)][ \-]?\d{3,4}[ \-]?\d{4})");
-  scan(index, re, 0, Kind::Landline, out, [](std::uint64_t, std::uint64_t) { return true; });
+  push_match_spans(index, re, Kind::Landline, MatchPart::Whole, out);
 }
 
 void detect_emails(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re =
       Regex::builtin(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})");
-  scan(index, re, 0, Kind::Email, out, [](std::uint64_t, std::uint64_t) { return true; });
+  push_match_spans(index, re, Kind::Email, MatchPart::Whole, out);
 }
 
 void detect_credit_codes(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re =
       Regex::builtin(R"([0-9A-HJ-NPQRTUWXY]{2}[0-9]{6}[0-9A-HJ-NPQRTUWXY]{10})");
-  scan(index, re, 0, Kind::CreditCode, out, [&](std::uint64_t a, std::uint64_t b) {
-    const std::string code = ascii_text(index, a, b);
-    const bool all_digits = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
-    // A valid identity number is one unless a credit-code label stands before it.
-    if (all_digits && id_number_valid(code) && !keyword_before(index.chars, a, kCodeLabels)) {
-      return false;
-    }
-    if (ascii_alnum_before(index, a) || ascii_alnum_at(index, b)) return false;
-    if (!credit_code_valid(code)) return false;
-    return !all_digits || code[0] == '1' || code[0] == '5' || code[0] == '9';
-  });
+  push_match_spans(
+      index, re, Kind::CreditCode, MatchPart::Whole, out, [&](std::uint64_t a, std::uint64_t b) {
+        const std::string code = ascii_text(index, a, b);
+        const bool all_digits = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        // A valid identity number is one unless a credit-code label stands before it.
+        if (all_digits && id_number_valid(code) && !keyword_before(index.chars, a, kCodeLabels)) {
+          return false;
+        }
+        if (ascii_alnum_before(index, a) || ascii_alnum_at(index, b)) return false;
+        if (!credit_code_valid(code)) return false;
+        return !all_digits || code[0] == '1' || code[0] == '5' || code[0] == '9';
+      });
 }
 
 void detect_passports(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re =
       Regex::builtin(R"((?:[EeGg][0-9]{8}|[Ee][A-HJ-NP-Za-hj-np-z][0-9]{7}|[DSPdsp][0-9]{7}))");
-  scan(index, re, 0, Kind::Passport, out, [&](std::uint64_t a, std::uint64_t b) {
-    return !ascii_alnum_before(index, a) && !ascii_digit_at(index, b);
-  });
+  push_match_spans(index, re, Kind::Passport, MatchPart::Whole, out,
+                   [&](std::uint64_t a, std::uint64_t b) {
+                     return !ascii_alnum_before(index, a) && !ascii_digit_at(index, b);
+                   });
 }
 
 void detect_license_plates(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"([京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼] ?[A-Za-zＡ-Ｚ][·•\s]?(?:[A-Z0-9]{4} ?[挂学警]|[A-Z0-9]{5} ?挂|[A-Z0-9]{5,6}|[A-Z0-9０-９]{0,4}[×*＊xX]{1,5}[A-Z0-9]{0,3}))");
-  scan(index, re, 0, Kind::LicensePlate, out, [&](std::uint64_t a, std::uint64_t b) {
-    // Blanks and middle dots between the parts do not count; other white space does.
-    const std::u32string_view rest = std::u32string_view(index.chars).substr(a + 1, b - a - 1);
-    const auto counted = std::count_if(
-        rest.begin(), rest.end(), [](char32_t c) { return c != U' ' && c != U'·' && c != U'•'; });
-    return counted >= 5 && !ascii_alnum_at(index, b);
-  });
+  push_match_spans(
+      index, re, Kind::LicensePlate, MatchPart::Whole, out, [&](std::uint64_t a, std::uint64_t b) {
+        // Blanks and middle dots between the parts do not count; other white space does.
+        const std::u32string_view rest = std::u32string_view(index.chars).substr(a + 1, b - a - 1);
+        const auto counted = std::count_if(rest.begin(), rest.end(), [](char32_t c) {
+          return c != U' ' && c != U'·' && c != U'•';
+        });
+        return counted >= 5 && !ascii_alnum_at(index, b);
+      });
 }
 
 void detect_laoxie_plates(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"(老协\s?\d{3,6})");
-  scan(index, re, 0, Kind::LicensePlate, out,
-       [&](std::uint64_t, std::uint64_t b) { return !ascii_digit_at(index, b); });
+  push_match_spans(index, re, Kind::LicensePlate, MatchPart::Whole, out,
+                   [&](std::uint64_t, std::uint64_t b) { return !ascii_digit_at(index, b); });
 }
 
 void detect_ipv4(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"((?:\d{1,3}\.){3}\d{1,3})");
-  scan(index, re, 0, Kind::Ip, out, [&](std::uint64_t a, std::uint64_t b) {
-    if (ascii_alnum_before(index, a) || ascii_alnum_at(index, b)) return false;
-    std::u32string_view rest = std::u32string_view(index.chars).substr(a, b - a);
-    for (int part = 0; part < 4; ++part) {
-      const std::size_t dot = rest.find(U'.');
-      if (!ip_part_valid(rest.substr(0, dot))) return false;
-      rest = dot == std::u32string_view::npos ? std::u32string_view() : rest.substr(dot + 1);
-    }
-    return true;
-  });
+  push_match_spans(
+      index, re, Kind::Ip, MatchPart::Whole, out, [&](std::uint64_t a, std::uint64_t b) {
+        if (ascii_alnum_before(index, a) || ascii_alnum_at(index, b)) return false;
+        std::u32string_view rest = std::u32string_view(index.chars).substr(a, b - a);
+        for (int part = 0; part < 4; ++part) {
+          const std::size_t dot = rest.find(U'.');
+          if (!ip_part_valid(rest.substr(0, dot))) return false;
+          rest = dot == std::u32string_view::npos ? std::u32string_view() : rest.substr(dot + 1);
+        }
+        return true;
+      });
 }
 
 void detect_wechat_ids(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:微信号?|[vV][xX]|[wW][xX]|weixin|[vV]信|威信)\s*(?:号|ID|id)?\s*[：:是为]?\s*([A-Za-z][A-Za-z0-9_\-]{5,19}))");
-  scan(index, re, 1, Kind::WeChat, out, [](std::uint64_t, std::uint64_t) { return true; });
+  push_match_spans(index, re, Kind::WeChat, MatchPart::FirstGroup, out);
 }
 
 void detect_qq_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re =
       Regex::builtin(R"((?:[qQ]{2}|扣扣)\s*群?\s*号?\s*(?:码)?\s*[：:是为]?\s*([1-9][0-9]{4,10}))");
-  scan(index, re, 1, Kind::QQ, out,
-       [&](std::uint64_t, std::uint64_t b) { return !ascii_alnum_at(index, b); });
+  push_match_spans(index, re, Kind::QQ, MatchPart::FirstGroup, out,
+                   [&](std::uint64_t, std::uint64_t b) { return !ascii_alnum_at(index, b); });
 }
 
 }  // namespace kovra

@@ -9,6 +9,7 @@
 #include "lexicon/check_digits.h"
 #include "rules/keyword_before.h"
 #include "text/regex.h"
+#include "text/rule_spans.h"
 #include "text/unicode.h"
 
 namespace kovra {
@@ -78,10 +79,6 @@ void alnum_string(std::u32string_view chars, std::size_t a, std::size_t b, std::
   for (std::size_t i = a; i < b; ++i) {
     if (is_ascii_alnum(chars[i])) out.push_back(static_cast<char>(chars[i]));
   }
-}
-
-void push_span(std::vector<Span>& out, std::size_t a, std::size_t b, Kind kind) {
-  out.push_back(Span{a, b, kind, Source::Rule});
 }
 
 // The classification steps; `before(words)` answers `keyword_before` at `position` for a word
@@ -203,7 +200,7 @@ void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
       const std::string_view digits = run_digits.substr(count_before[i], count);
       const std::optional<Kind> kind = classify(chars, start, digits, k > 1, before);
       if (!kind) continue;
-      push_span(out, start, pieces[i + k - 1].second, *kind);
+      push_rule_span(out, start, pieces[i + k - 1].second, *kind);
       std::fill(used.begin() + i, used.begin() + i + k, true);
       claimed = true;
       i += k - 1;  // the windows that start on a claimed piece are blocked
@@ -234,7 +231,7 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
     const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
     alnum_string(chars, a, b, digits);
     if (const std::optional<Kind> kind = classify_digit_run(chars, a, digits, separated)) {
-      push_span(out, a, b, *kind);
+      push_rule_span(out, a, b, *kind);
     } else {
       classify_pieces(chars, a, b, digits, out);
     }

@@ -9,12 +9,15 @@
 #include "rules/keyword_before.h"
 #include "rules/second_pass_words.h"
 #include "text/regex.h"
+#include "text/rule_spans.h"
 #include "text/span_words.h"
 #include "text/unicode.h"
 
 namespace kovra {
 namespace {
 
+using span_words::ascii_alnum_at;
+using span_words::ascii_alnum_before;
 using span_words::char_at;
 using span_words::char_before;
 using span_words::in_chars;
@@ -29,50 +32,16 @@ constexpr std::u32string_view kClauseEnders = U"书了的据照为对向给与�
 // Separators that may trail a building designation.
 constexpr std::u32string_view kBuildingTrail = U"、, ";
 
-Span rule_span(std::uint64_t start, std::uint64_t end, Kind kind) {
-  return Span{start, end, kind, Source::Rule};
-}
-
 // The character range of a byte range of a match.
 std::uint64_t char_pos(const TextIndex& index, std::size_t byte) {
   return index.char_at_byte(byte);
-}
-
-bool ascii_alnum(std::optional<char32_t> c) { return c && is_ascii_alnum(*c); }
-
-// An ASCII letter or digit right before position `p`, or at `p` (the character after a range that
-// ends at `p`). Positions outside the text read as no character.
-bool ascii_alnum_before(const TextIndex& index, std::uint64_t p) {
-  return ascii_alnum(char_before(index, p));
-}
-bool ascii_alnum_after(const TextIndex& index, std::uint64_t end) {
-  return ascii_alnum(char_at(index, end));
-}
-
-// Appends a span of `kind` over every whole match.
-void find_pass(const Regex& re, const TextIndex& index, Kind kind, std::vector<Span>& out) {
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        out.push_back(rule_span(char_pos(index, m.start), char_pos(index, m.end), kind));
-      },
-      false);
-}
-
-// Appends a span of `kind` over capture group 1 of every match.
-void group_pass(const Regex& re, const TextIndex& index, Kind kind, std::vector<Span>& out) {
-  re.for_each(index.text, [&](const RegexMatch& m) {
-    const RegexMatch::Group g = m.group(1);
-    if (g.matched())
-      out.push_back(rule_span(char_pos(index, g.start), char_pos(index, g.end), kind));
-  });
 }
 
 // 1: court case numbers with a bracketed year, such as （2023）京0105民初12345号.
 void case_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"([（(〔\[]\s?(?:19|20)\d{2}\s?[）)〕\]]\s?[\p{Han}]{1,2}\d{0,6}[\p{Han}]{1,6}\d+(?:[、,，]\d+)*\s?号)");
-  find_pass(re, index, Kind::CaseNo, out);
+  push_match_spans(index, re, Kind::CaseNo, MatchPart::Whole, out);
 }
 
 // 2: document numbers with an issuer and a bracketed year, such as 京政发〔2023〕12号. The span
@@ -98,7 +67,7 @@ void bracketed_document_numbers(const TextIndex& index, std::vector<Span>& out) 
         std::uint64_t p = bracket;
         while (p > s && !in_chars(chars[p - 1], kClauseEnders)) --p;
         if (bracket - p < 2) p = s;
-        out.push_back(rule_span(p, e, Kind::DocNo));
+        push_rule_span(out, p, e, Kind::DocNo);
       },
       false);
 }
@@ -115,7 +84,7 @@ void character_document_numbers(const TextIndex& index, std::vector<Span>& out) 
         std::uint64_t s = char_pos(index, m.start);
         const std::uint64_t e = char_pos(index, m.end);
         while (s < e && in_chars(chars[s], kDocLeadWords)) ++s;
-        out.push_back(rule_span(s, e, Kind::DocNo));
+        push_rule_span(out, s, e, Kind::DocNo);
       },
       false);
 }
@@ -124,21 +93,21 @@ void character_document_numbers(const TextIndex& index, std::vector<Span>& out) 
 void labelled_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:编号|证号|证 号|证件号|号码|工号|学号|单号|合同号|订单号|许可证号|备案号|批准文号|登记号|招标编号|项目编号|包件编号|执业证号|丁号|票号|编码|用户号|账户号|户号|证书号|残疾证号|单元号|宗地号|不动产单元号|流水号|订单|店铺ID|店铺 ID|用户ID|会员ID|ID|会员号|会员卡号|考生号|学籍号|标识码|运单号|会议号|快手号|抖音号|小红书号|视频号|微信号|QQ号|淘宝号|旺旺号|支付宝账号|交易号|退款单号|售后单号|工单号|申请号|受理号|批准号|网点号|邮件号|报告号|柜员号|柜员|许可证编号|准考证号|保单号码|凭证号|业务编号|交易流水号)\s?[:：]?\s?([\p{Han}]{0,2}[A-Za-z0-9](?:[A-Za-z0-9_\-]|\.[A-Za-z0-9]){4,29}))");
-  group_pass(re, index, Kind::OtherId, out);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::FirstGroup, out);
 }
 
 // 5: meeting ids in three digit groups, such as 会议号：123 456 789.
 void meeting_ids(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re =
       Regex::builtin(R"(会议(?:号|ID)\s?[:：]?\s?(\d{3}[ \-]\d{3,4}[ \-]\d{3,4}))");
-  group_pass(re, index, Kind::OtherId, out);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::FirstGroup, out);
 }
 
 // 6: certificate numbers of the "证字" form.
 void certificate_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:[（(][\p{Han}]{1,2}[）)])?[A-Z]{0,4}[\p{Han}]{1,6}证字\s?[〔\[（(]\d{4}[〕\]）)]\s?第?\s?\d{3,10}号?)");
-  find_pass(re, index, Kind::OtherId, out);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::Whole, out);
 }
 
 // 7: runs of 13 to 25 digits not glued to an ASCII letter, digit or ".". Only ASCII neighbours
@@ -148,35 +117,25 @@ void long_digit_strings(const TextIndex& index, std::vector<Span>& out) {
   const auto glued = [](std::optional<char32_t> c) {
     return c && (is_ascii_alnum(*c) || *c == U'.');
   };
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        const std::uint64_t s = char_pos(index, m.start);
-        const std::uint64_t e = char_pos(index, m.end);
-        if (glued(char_before(index, s)) || glued(char_at(index, e))) return;
-        out.push_back(rule_span(s, e, Kind::OtherId));
-      },
-      false);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::Whole, out,
+                   [&](std::uint64_t s, std::uint64_t e) {
+                     return !glued(char_before(index, s)) && !glued(char_at(index, e));
+                   });
 }
 
 // 8: contract numbers after a contract label and a colon.
 void contract_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:合同编号|合同号|协议编号|协议号|编号)\s?[:：]\s?([\p{Han}A-Za-z]{1,12}(?:字|号)?[（(〔\[]?\s?\d{2,4}\s?[）)〕\]]?(?:第)?\s?[0-9A-Za-z\-]{1,12}\s?号))");
-  group_pass(re, index, Kind::OtherId, out);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::FirstGroup, out);
 }
 
 // 9: courier waybill numbers after a courier's name, unless an ASCII letter or digit follows.
 void waybill_numbers(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:中通|圆通|申通|韵达|顺丰|京东|EMS|邮政|极兔|德邦|百世|丰巢|菜鸟)(?:快递|速运|物流|快运|冷运)?(?:单号|运单号)?\s?[:：]?\s?([A-Z]{0,4}\d{10,20}))");
-  re.for_each(index.text, [&](const RegexMatch& m) {
-    const RegexMatch::Group g = m.group(1);
-    if (!g.matched()) return;
-    const std::uint64_t end = char_pos(index, g.end);
-    if (ascii_alnum_after(index, end)) return;
-    out.push_back(rule_span(char_pos(index, g.start), end, Kind::OtherId));
-  });
+  push_match_spans(index, re, Kind::OtherId, MatchPart::FirstGroup, out,
+                   [&](std::uint64_t, std::uint64_t end) { return !ascii_alnum_at(index, end); });
 }
 
 // True for eight ASCII digits that read as a date: year 19xx or 20xx and month 01 to 12.
@@ -193,7 +152,7 @@ void bracketed_numbers(const TextIndex& index, std::vector<Span>& out) {
   re.for_each(index.text, [&](const RegexMatch& m) {
     const RegexMatch::Group g = m.group(1);
     if (!g.matched() || reads_as_date(index.text.substr(g.start, g.end - g.start))) return;
-    out.push_back(rule_span(char_pos(index, g.start), char_pos(index, g.end), Kind::OtherId));
+    push_rule_span(out, char_pos(index, g.start), char_pos(index, g.end), Kind::OtherId);
   });
 }
 
@@ -214,7 +173,7 @@ void card_tails(const TextIndex& index, std::vector<Span>& out) {
     } else if (keyword_before(index.chars, start, {U"手机", U"电话", U"号码"})) {
       kind = Kind::Phone;
     }
-    out.push_back(rule_span(start, end, kind));
+    push_rule_span(out, start, end, kind);
   });
 }
 
@@ -242,7 +201,7 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
         const std::uint64_t n = e - s;
         const bool code_like =
             (n >= 8 && letters >= 2 && digits >= 4) || (n >= 10 && letters >= 1 && digits >= 8);
-        if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_after(index, e)) return;
+        if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) return;
         std::uint64_t start = s;
         if (s > 0) {
           const std::uint64_t c = chars[s - 1] == U' ' ? s - 1 : s;
@@ -255,7 +214,7 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
             }
           }
         }
-        out.push_back(rule_span(start, e, Kind::OtherId));
+        push_rule_span(out, start, e, Kind::OtherId);
       },
       false);
 }
@@ -265,21 +224,15 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
 void province_accounts(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"([京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼][\p{Han}]{0,3}\s?\d{12,20})");
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        const std::uint64_t e = char_pos(index, m.end);
-        if (ascii_alnum_after(index, e)) return;
-        out.push_back(rule_span(char_pos(index, m.start), e, Kind::OtherId));
-      },
-      false);
+  push_match_spans(index, re, Kind::OtherId, MatchPart::Whole, out,
+                   [&](std::uint64_t, std::uint64_t e) { return !ascii_alnum_at(index, e); });
 }
 
 // 14: web addresses beginning with http://, https:// or www.
 void web_addresses(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(
       R"((?:https?://[A-Za-z0-9.\-]+(?::\d{2,5})?|www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)(?:/[A-Za-z0-9._~%/?=&#\-]*)?)");
-  find_pass(re, index, Kind::Url, out);
+  push_match_spans(index, re, Kind::Url, MatchPart::Whole, out);
 }
 
 // True when `word` is one of the upper-case words that are no part of a personal name. The list
@@ -309,14 +262,14 @@ void capital_names(const TextIndex& index, std::vector<Span>& out) {
       [&](const RegexMatch& m) {
         const std::uint64_t s = char_pos(index, m.start);
         const std::uint64_t e = char_pos(index, m.end);
-        if (e - s < 7 || ascii_alnum_before(index, s) || ascii_alnum_after(index, e)) return;
+        if (e - s < 7 || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) return;
         std::string_view rest = index.text.substr(m.start, m.end - m.start);
         while (!rest.empty()) {
           const std::size_t blank = rest.find(' ');
           if (is_name_stop_word(rest.substr(0, blank))) return;
           rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
         }
-        out.push_back(rule_span(s, e, Kind::Person));
+        push_rule_span(out, s, e, Kind::Person);
       },
       false);
 }
@@ -339,7 +292,7 @@ void building_rooms(const TextIndex& index, std::vector<Span>& out) {
         const bool building = std::any_of(
             std::begin(kBuildingWords), std::end(kBuildingWords),
             [&](std::u32string_view w) { return part.find(w) != std::u32string_view::npos; });
-        if (building) out.push_back(rule_span(s, e, Kind::Address));
+        if (building) push_rule_span(out, s, e, Kind::Address);
       },
       false);
 }

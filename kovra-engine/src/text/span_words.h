@@ -49,6 +49,27 @@ inline std::optional<char32_t> char_before(const TextIndex& index, std::uint64_t
   return index.chars[pos - 1];
 }
 
+// True when `c` is present and an ASCII letter or digit.
+constexpr bool ascii_alnum(std::optional<char32_t> c) { return c && is_ascii_alnum(*c); }
+
+// True when the character right before position `pos` is an ASCII letter or digit (none at the
+// text's start).
+inline bool ascii_alnum_before(const TextIndex& index, std::uint64_t pos) {
+  return ascii_alnum(char_before(index, pos));
+}
+
+// True when the character at `pos` (the one right after a range that ends at `pos`) is an ASCII
+// letter or digit (none at or past the text's end).
+inline bool ascii_alnum_at(const TextIndex& index, std::uint64_t pos) {
+  return ascii_alnum(char_at(index, pos));
+}
+
+// True when the character at `pos` is an ASCII digit (none at or past the text's end).
+inline bool ascii_digit_at(const TextIndex& index, std::uint64_t pos) {
+  const std::optional<char32_t> c = char_at(index, pos);
+  return c && is_ascii_digit(*c);
+}
+
 // True when `c` is one of the characters of `set`.
 constexpr bool in_chars(char32_t c, std::u32string_view set) {
   return set.find(c) != std::u32string_view::npos;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexicon/numerals.h"
 #include "quantities/quantity_words.h"
 #include "quantity_test_util.h"
 #include "text/utf8.h"
@@ -178,7 +179,7 @@ TEST(QuantitiesTest, EmptyAndHostileTextsStayInRange) {
 }
 
 TEST(QuantityWordsTest, NumeralListMatchesItsPatternPiece) {
-  EXPECT_EQ(CHINESE_NUMBER, "[" + to_utf8(CHINESE_NUMERALS) + "]+");
+  EXPECT_EQ(CHINESE_NUMBER, "[" + to_utf8(CHINESE_NUMBER_CHARS) + "]+");
 }
 
 }  // namespace
