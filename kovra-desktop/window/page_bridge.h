@@ -48,7 +48,7 @@ class PageBridge {
   void attach(WebKitWebView* view) { view_ = view; }
 
   // Makes an extra service command available to the page regardless of the grants. Only the
-  // window's smoke-test hook uses it.
+  // smoke-test hook of the test executable uses it (window-smoke/smoke_hook.h).
   void add_test_service(std::string name, ServiceHandler handler);
 
  private:

@@ -6,7 +6,8 @@
 // commands/command_table.h), which need no grant, and the shell's own service commands, named
 // "SERVICE.OPERATION" ("clipboard.write_text"), which run only when `command_grants` lists them
 // for the calling window. Dialogs, notifications, global shortcuts and the updater are used by
-// native code alone; the page is never granted any of their commands.
+// native code alone; the page is never granted any of their commands. The grants are kept here as
+// data; the rule that weighs a call against them and the command table is bridge/page_call_rule.h.
 //
 // Stateless; safe from any thread.
 #pragma once
@@ -77,18 +78,6 @@ std::span<const CommandGrant> command_grants();
 
 // The services whose commands are never granted to the page.
 std::span<const std::string_view> refused_services();
-
-// How a call from the page is treated.
-enum class PageCallRule {
-  Application,     // an application command: always allowed
-  GrantedService,  // a service command granted to the calling window
-  Refused,         // a service command without a grant: rejected, nothing runs
-  Unknown,         // no command of either sort has this name
-};
-
-// The rule for a call of `name` from `window`: `service` says whether the page called it as a
-// service command ("SERVICE.OPERATION") or as an application command.
-PageCallRule page_call_rule(std::string_view name, bool service, std::string_view window = "main");
 
 // The rejection text of a call the rule refuses ("命令 NAME 不允许从页面调用").
 std::string refused_call_text(std::string_view name);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 namespace kovra {
 

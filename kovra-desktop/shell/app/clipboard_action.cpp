@@ -10,10 +10,10 @@
 #include "app/app_config.h"
 #include "app/messages.h"
 #include "base/json_record.h"
-#include "commands/records.h"
 #include "engine/engine.h"
 #include "mask/masking.h"
 #include "mask/restore.h"
+#include "records/records.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 

@@ -2,7 +2,7 @@
 // place and Ctrl+Alt+R puts the real values back in place. Both use the application's one engine
 // and session, so placeholders made by a hotkey can be restored in the window and the other way
 // round. Each action ends with a notification (title 拓岚护卷) and the event `clipboard-action`
-// (ClipboardActionEvent of commands/records.h), except when the clipboard holds no text, which
+// (ClipboardActionEvent of records/records.h), except when the clipboard holds no text, which
 // only shows "剪贴板里没有文字".
 //
 // Runs on the command thread (CommandBridge::post_action), one action at a time and never beside a

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 namespace kovra {
 namespace {

@@ -25,7 +25,7 @@ namespace kovra {
 inline constexpr std::string_view kAppIdentifier = "app.kovra.vadavodoraz";
 // The log folder's name inside the application's state folder.
 inline constexpr std::string_view kLogFolderName = "logs";
-// The user's word-list file inside the data folder (settings.json: commands/settings_record.h).
+// The user's word-list file inside the data folder (settings.json: records/settings_record.h).
 inline constexpr std::string_view kDictFileName = "dict.txt";
 
 // Variables that set a folder directly.

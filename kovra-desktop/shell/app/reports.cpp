@@ -9,7 +9,6 @@
 #include "app/log.h"
 #include "app/machine_id.h"
 #include "app/messages.h"
-#include "commands/records.h"
 #include "text/utf8.h"
 
 namespace kovra {
@@ -116,6 +115,25 @@ Result<Json> report_error(const ReportContext& context, const UserReport& report
   }
   if (context.log_line) context.log_line(line);
   return reply;
+}
+
+Json reports_to_json(std::span<const QueuedError> reports) {
+  Json out = Json::array();
+  for (const QueuedError& report : reports) {
+    Json item = Json::object();
+    item["fingerprint"] = report.fingerprint;
+    item["kind"] = report.kind;
+    item["message"] = report.message;
+    item["count"] = report.count;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+Json ids_to_json(std::span<const std::int64_t> ids) {
+  Json out = Json::array();
+  for (const std::int64_t id : ids) out.push_back(id);
+  return out;
 }
 
 Result<Json> report_status(const ReportContext& context, std::span<const std::int64_t> ids) {

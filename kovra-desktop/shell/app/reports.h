@@ -110,6 +110,13 @@ Result<Json> report_error(const ReportContext& context, const UserReport& report
 // With no ids it answers an empty JSON array without any request. Logs nothing.
 Result<Json> report_status(const ReportContext& context, std::span<const std::int64_t> ids);
 
+// The `items` of the automatic report upload: one generic object per queued report, in list
+// order, its members therefore written as count, fingerprint, kind, message.
+Json reports_to_json(std::span<const QueuedError> reports);
+
+// The report ids of `report_status`, as a JSON array of signed integers in list order.
+Json ids_to_json(std::span<const std::int64_t> ids);
+
 // What one pass of the automatic upload did.
 enum class UploadOutcome {
   NothingQueued,  // no queue (no log folder) or no queued record: nothing read, nothing sent

@@ -12,9 +12,9 @@
 #include "app/panic_hook.h"
 #include "app/reports.h"
 #include "app/version.h"
+#include "app/word_list.h"
 #include "base/files.h"
-#include "commands/settings_record.h"
-#include "commands/word_list_commands.h"
+#include "records/settings_record.h"
 #include "text/text_file.h"
 
 namespace kovra {
@@ -55,12 +55,7 @@ void load_word_list(AppState& state, const Environment& env) {
   if (!path) return;
   Result<std::string> text = read_utf8_file(*path);
   if (!text) return;
-  {
-    Locked<Engine> engine = state.lock_engine();
-    apply_custom_dict(*engine, *text);
-  }
-  Locked<std::string> dict_text = state.lock_dict_text();
-  *dict_text = std::move(*text);
+  use_word_list(state, std::move(*text));
 }
 
 std::optional<fs::path> pending_file_argument(std::span<const std::string> arguments) {

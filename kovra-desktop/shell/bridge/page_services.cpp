@@ -5,6 +5,7 @@
 
 #include "app/app_config.h"
 #include "base/record_reader.h"
+#include "bridge/page_call_rule.h"
 #include "commands/command_args.h"
 #include "commands/messages.h"
 

@@ -31,12 +31,7 @@ inline constexpr std::string_view kClientErrorReportPrefix = "界面：";
 inline constexpr std::string_view kRevealFailedPrefix = "无法打开文件夹：";
 inline constexpr std::string_view kPathNotAbsolute = "路径不完整，需要从根目录写起的完整路径";
 
-// Settings.
-inline constexpr std::string_view kNoAppDataFolder = "找不到应用数据目录";
-
-// Scheme files.
-inline constexpr std::string_view kSchemeNotOurs = "这不是拓岚护卷的方案文件";
-// Their dialogs: titles and the file-type filter's name.
+// Scheme files' dialogs: titles and the file-type filter's name.
 inline constexpr std::string_view kExportSchemeTitle = "导出方案";
 inline constexpr std::string_view kImportSchemeTitle = "导入方案";
 inline constexpr std::string_view kSchemeFilterName = "拓岚护卷方案";

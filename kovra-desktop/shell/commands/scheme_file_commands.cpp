@@ -7,8 +7,8 @@
 
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "commands/rule_records.h"
-#include "commands/scheme_file.h"
+#include "records/rule_records.h"
+#include "records/scheme_file.h"
 
 namespace kovra {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/apply_settings.h"
 #include "app/folders.h"
 #include "commands/command_table.h"
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 namespace kovra {
 namespace {

@@ -1,7 +1,6 @@
 // The word-list, scheme, rule and log commands of the settings view, the rule editor and the
-// page's diagnostics.
-#include "commands/word_list_commands.h"
-
+// page's diagnostics: get_dict, save_dict, schemes, test_rule, check_rules, log_client_error,
+// reveal_log and reveal (listed by `word_list_commands`, commands/command_table.h).
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,20 +11,17 @@
 #include "app/error_queue.h"
 #include "app/folders.h"
 #include "app/log.h"
+#include "app/word_list.h"
 #include "base/files.h"
 #include "base/record_reader.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "commands/records.h"
 #include "engine/custom_rules.h"
 #include "engine/schemes.h"
+#include "records/records.h"
 #include "text/utf8.h"
 
 namespace kovra {
-
-void apply_custom_dict(Engine& engine, std::string_view text) {
-  engine.dictionary = parse_dictionary(text);
-}
 
 namespace {
 
@@ -42,11 +38,7 @@ CommandResult get_dict(CommandContext& context, const CommandArgs&) {
 CommandResult save_dict(CommandContext& context, const CommandArgs& args) {
   auto text = args.required("text", text_from_json);
   if (!text) return std::unexpected(std::move(text.error()));
-  {
-    Locked<Engine> engine = context.state.lock_engine();
-    apply_custom_dict(*engine, *text);
-  }
-  *context.state.lock_dict_text() = *text;
+  use_word_list(context.state, *text);
   // Without a data folder the new list is in use but nothing is written.
   const std::optional<fs::path> path = dict_path(context.environment);
   if (!path) return null_answer();

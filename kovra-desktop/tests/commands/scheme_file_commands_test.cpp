@@ -10,9 +10,9 @@
 #include "base/messages.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
-#include "commands/messages.h"
-#include "commands/rule_records.h"
-#include "commands/scheme_file.h"
+#include "records/messages.h"
+#include "records/rule_records.h"
+#include "records/scheme_file.h"
 #include "scripted_services.h"
 #include "support/temp_folder.h"
 

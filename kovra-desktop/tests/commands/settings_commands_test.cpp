@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "command_test_support.h"
 #include "commands/messages.h"
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 namespace kovra {
 namespace {

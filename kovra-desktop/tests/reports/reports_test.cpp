@@ -10,7 +10,6 @@
 
 #include "app/error_queue.h"
 #include "app/messages.h"
-#include "commands/records.h"
 #include "fake_service.h"
 
 namespace kovra {
@@ -243,6 +242,17 @@ TEST_F(ReportsTest, BaseAddressComesFromTheEnvironmentAndIsUsedAsGiven) {
   EXPECT_EQ(paths, (std::vector<std::string>{"/pay/api/report", "/pay/api/report/status",
                                              "/pay/api/errors"}));
   std::filesystem::remove_all(dir);
+}
+
+TEST(ReportForms, UploadItemsKeepTheirKeysInByteOrder) {
+  const std::vector<QueuedError> reports = {{"auto:1", "auto", "读取失败", 2},
+                                            {"crash:2", "crash", "x", -1}};
+  EXPECT_EQ(write_compact(reports_to_json(reports)),
+            R"([{"count":2,"fingerprint":"auto:1","kind":"auto","message":"读取失败"},)"
+            R"({"count":-1,"fingerprint":"crash:2","kind":"crash","message":"x"}])");
+  const std::vector<std::int64_t> ids = {5, -7, 9007199254740993};
+  EXPECT_EQ(write_compact(ids_to_json(ids)), "[5,-7,9007199254740993]");
+  EXPECT_EQ(write_compact(ids_to_json({})), "[]");
 }
 
 TEST(SystemLabel, SaysWhatIsTrue) { EXPECT_EQ(system_label("电脑版"), "linux x86_64｜电脑版"); }

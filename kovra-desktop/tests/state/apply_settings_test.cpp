@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/settings_record.h"
 #include "mask/session.h"
+#include "records/settings_record.h"
 
 namespace kovra {
 namespace {

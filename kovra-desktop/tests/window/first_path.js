@@ -1,6 +1,7 @@
 // A newcomer's first path through the page in the real window (run by first_path.sh through the
-// window's KOVRA_SMOKE_SCRIPT hook): paste, switch an item off and on, copy, restore the clipboard
-// with the hotkey action, restore a reply in the restore view. Answers what it saw.
+// KOVRA_SMOKE_SCRIPT hook of `kovra-window-smoke`): paste, switch an item off and on, copy,
+// restore the clipboard with the hotkey action, restore a reply in the restore view. Answers what
+// it saw.
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 async function until(fn, ms = 8000) {
   const end = Date.now() + ms;

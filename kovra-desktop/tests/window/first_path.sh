@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page's first path in the real `kovra` window (run under xvfb-run by CTest): first_path.js
-# drives the page through the window's test hook; this checks what it saw.
-#   first_path.sh KOVRA_BINARY WORK_FOLDER
+# drives the page through the test hook of `kovra-window-smoke` (window-smoke/smoke_hook.h); this
+# checks what it saw.
+#   first_path.sh WINDOW_SMOKE_BINARY WORK_FOLDER
 set -euo pipefail
 binary="$1"
 work="$2"

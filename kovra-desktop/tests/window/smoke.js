@@ -1,6 +1,6 @@
 // The window smoke test's script: run inside the real window's page once it has loaded (the
-// window's KOVRA_SMOKE_SCRIPT hook), as the body of an async function. It answers what it saw;
-// smoke.sh checks the answer.
+// KOVRA_SMOKE_SCRIPT hook of `kovra-window-smoke`), as the body of an async function. It answers
+// what it saw; smoke.sh checks the answer.
 const shell = window.kovraShell;
 const channel = window.webkit.messageHandlers.kovra;
 const out = {location: location.href, hasShell: typeof shell === 'object'};

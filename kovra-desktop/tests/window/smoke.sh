@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Smoke test of the real `kovra` window (run under xvfb-run by CTest): starts the binary with a
-# fresh data and log folder, lets its test hook (KOVRA_SMOKE_SCRIPT, window/smoke_hook.h) run
-# smoke.js in the loaded page through the real bridge while drag_files.py drags a file onto the
-# window from outside, then checks the answer, the saved mapping file, the screenshot and the
-# log's start line.
-#   smoke.sh KOVRA_BINARY WORK_FOLDER
+# Smoke test of the real `kovra` window (run under xvfb-run by CTest): starts the test executable
+# `kovra-window-smoke` (the application's window code with the test hook, KOVRA_SMOKE_SCRIPT,
+# window-smoke/smoke_hook.h) with a fresh data and log folder, lets the hook run smoke.js in the
+# loaded page through the real bridge while drag_files.py drags a file onto the window from
+# outside, then checks the answer, the saved mapping file, the screenshot and the log's start line.
+#   smoke.sh WINDOW_SMOKE_BINARY WORK_FOLDER
 set -euo pipefail
 binary="$1"
 work="$2"

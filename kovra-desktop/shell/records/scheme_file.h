@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "commands/rule_records.h"
+#include "records/rule_records.h"
 
 namespace kovra {
 

@@ -1,4 +1,4 @@
-#include "commands/scheme_file.h"
+#include "records/scheme_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "base/files.h"
 #include "base/messages.h"
-#include "commands/messages.h"
 #include "mask/mapping_file.h"
+#include "records/messages.h"
 #include "support/temp_folder.h"
 
 namespace kovra {

@@ -1,4 +1,4 @@
-#include "commands/records.h"
+#include "records/records.h"
 
 #include <algorithm>
 #include <array>
@@ -191,25 +191,6 @@ OrderedJson record_json(const UpdateInfo& info) {
   out["current"] = info.current;
   out["version"] = info.version;
   out["notes"] = info.notes;
-  return out;
-}
-
-Json reports_to_json(std::span<const QueuedError> reports) {
-  Json out = Json::array();
-  for (const QueuedError& report : reports) {
-    Json item = Json::object();
-    item["fingerprint"] = report.fingerprint;
-    item["kind"] = report.kind;
-    item["message"] = report.message;
-    item["count"] = report.count;
-    out.push_back(std::move(item));
-  }
-  return out;
-}
-
-Json ids_to_json(std::span<const std::int64_t> ids) {
-  Json out = Json::array();
-  for (const std::int64_t id : ids) out.push_back(id);
   return out;
 }
 

@@ -35,7 +35,7 @@
 #include "base/error.h"
 #include "base/json_record.h"
 #include "base/record_reader.h"
-#include "commands/rule_records.h"
+#include "records/rule_records.h"
 #include "text/kind.h"
 
 namespace kovra {

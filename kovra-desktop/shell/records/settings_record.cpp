@@ -1,4 +1,4 @@
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 #include <array>
 #include <string>
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/files.h"
-#include "commands/messages.h"
 #include "engine/schemes.h"
+#include "records/messages.h"
 #include "text/kind_json.h"
 #include "text/text_file.h"
 

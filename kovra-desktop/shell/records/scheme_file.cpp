@@ -1,11 +1,11 @@
-#include "commands/scheme_file.h"
+#include "records/scheme_file.h"
 
-#include "app/file_names.h"
 #include "base/files.h"
 #include "base/json_record.h"
 #include "base/messages.h"
 #include "base/record_reader.h"
-#include "commands/messages.h"
+#include "records/file_names.h"
+#include "records/messages.h"
 #include "text/text_file.h"
 
 namespace kovra {

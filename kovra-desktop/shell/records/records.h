@@ -15,8 +15,6 @@
 //                                     "mapping_count","dict_count"}
 //   Scheme          schemes          {"id","name","desc","kinds","style"} (engine/schemes.h)
 //   UpdateInfo      check_update     {"current","version","notes"}
-//   QueuedError     report upload    {"count","fingerprint","kind","message"} (generic value,
-//                                     keys in byte order; app/error_queue.h)
 //
 // Plain values; stateless functions, safe from any thread.
 #pragma once
@@ -29,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/error_queue.h"
 #include "base/error.h"
 #include "base/json_record.h"
 #include "engine/schemes.h"
@@ -176,13 +173,6 @@ OrderedJson records_json(const Range& records) {
   for (const auto& record : records) out.push_back(record_json(record));
   return out;
 }
-
-// The `items` of the automatic report upload: one generic object per queued report, in list
-// order, its members therefore written as count, fingerprint, kind, message.
-Json reports_to_json(std::span<const QueuedError> reports);
-
-// The report ids of `report_status`, as a JSON array of signed integers in list order.
-Json ids_to_json(std::span<const std::int64_t> ids);
 
 // Reads `batch_start`'s `files`: an array of jobs, each an object with the string members `path`
 // and `rel` (both required, others ignored) or an array of exactly two strings. The first refused

@@ -1,5 +1,6 @@
-// A test hook for the window's smoke test, inactive unless the environment asks for it; the
-// application never sets these variables.
+// A test hook for the window's smoke test, built only into the test executable
+// `kovra-window-smoke` (never into the application `kovra`), and inactive there too unless the
+// environment asks for it:
 //
 //   KOVRA_SMOKE_SCRIPT=FILE      the body of an async script function, run in the page once it has
 //                                loaded (it sees window.kovraShell as the page does); its result,

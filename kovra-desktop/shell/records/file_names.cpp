@@ -1,5 +1,5 @@
 // Sanitising proposed file names.
-#include "app/file_names.h"
+#include "records/file_names.h"
 
 namespace kovra {
 

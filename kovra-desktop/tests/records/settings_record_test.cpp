@@ -1,4 +1,4 @@
-#include "commands/settings_record.h"
+#include "records/settings_record.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "commands/rule_records.h"
+#include "records/rule_records.h"
 
 #include <array>
 #include <utility>

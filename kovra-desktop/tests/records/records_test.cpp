@@ -1,4 +1,4 @@
-#include "commands/records.h"
+#include "records/records.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +97,6 @@ TEST(RecordsTest, BatchItemEventsTakeTheirFourForms) {
        R"("page":null,"kinds":[]})"},
   };
   for (const Case& c : cases) EXPECT_EQ(write_compact(record_json(c.event)), c.text);
-}
-
-TEST(RecordsTest, UploadItemsKeepTheirKeysInByteOrder) {
-  const std::vector<QueuedError> reports = {{"auto:1", "auto", "读取失败", 2},
-                                            {"crash:2", "crash", "x", -1}};
-  EXPECT_EQ(write_compact(reports_to_json(reports)),
-            R"([{"count":2,"fingerprint":"auto:1","kind":"auto","message":"读取失败"},)"
-            R"({"count":-1,"fingerprint":"crash:2","kind":"crash","message":"x"}])");
-  const std::vector<std::int64_t> ids = {5, -7, 9007199254740993};
-  EXPECT_EQ(write_compact(ids_to_json(ids)), "[5,-7,9007199254740993]");
-  EXPECT_EQ(write_compact(ids_to_json({})), "[]");
 }
 
 TEST(RecordsTest, BatchJobsReadFromObjectsAndPairs) {
