@@ -118,6 +118,10 @@ stars=$(mask Stars '电话 13812345678')
 if [[ "$stars" =~ ^电话\ \*{2,10}$ ]]; then passes=$((passes + 1)); else
   failures=$((failures + 1)); printf 'FAIL stars\n  actual: %s\n' "$stars"; fi
 
+# Lines on standard error that kovra wrote: the probe's own and the runtime's log sink. A
+# sanitizer build may add reports of its own there (leak suppressions, statistics).
+own_lines() { grep -c -e '^kovra-probe: ' -e '^onnxruntime ' "$1"; }
+
 # The named-entity model: a tiny fixture network in a model folder, run by the real runtime.
 mkdir -p "$work/models"
 cp "$fixtures/vocab.txt" "$fixtures/labels.json" "$work/models/"
@@ -125,10 +129,10 @@ cp "$fixtures/model.onnx" "$work/models/model.int8.onnx"
 with_model=$(printf '%s' '张三在北京和赵六，李' | "$probe" detect --models "$work/models" 2>"$work/err")
 contains "model finding" '{"start":0,"end":2,"kind":"Person","label":"人名","source":"Ner","text":"张三"}' "$with_model"
 contains "uncertain model finding" '{"start":6,"end":8,"kind":"Person","label":"人名","source":"Unsure","text":"赵六"}' "$with_model"
-check "model loaded quietly" 0 "$(wc -l <"$work/err")"
+check "model loaded quietly" 0 "$(own_lines "$work/err")"
 without_model=$(printf '%s' '电话13812345678' | "$probe" detect --models "$work/none" 2>"$work/err")
 contains "rules without a model" '"kind":"Phone"' "$without_model"
-check "loading error reported once" 1 "$(wc -l <"$work/err")"
+check "loading error reported once" 1 "$(own_lines "$work/err")"
 contains "loading error text" 'does not exist' "$(cat "$work/err")"
 
 printf '%s' '联系 13812345678' | "$probe" mask --mapping-out "$work/table.kvmap" >/dev/null 2>&1
@@ -148,7 +152,7 @@ check "untouched text" "$(printf '%s' "$plain" | od -c)" "$(restore "$plain" | o
 
 printf '\xff\xfe' | "$probe" detect >/dev/null 2>"$work/err"
 check "invalid UTF-8 exits 2" 2 $?
-check "invalid UTF-8 gives one line" 1 "$(wc -l <"$work/err")"
+check "invalid UTF-8 gives one line" 1 "$(own_lines "$work/err")"
 printf 'x' | "$probe" restore --mapping "$work/missing.kvmap" >/dev/null 2>&1
 check "unreadable mapping exits 2" 2 $?
 

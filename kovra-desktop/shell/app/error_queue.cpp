@@ -144,7 +144,7 @@ void set_error_queue(const fs::path& file) {
 ErrorQueue* error_queue() { return queue_slot().current.load(std::memory_order_acquire); }
 
 std::map<std::string, QueuedError> load_error_queue(const fs::path& file) {
-  Result<std::string> text = read_utf8_file(file);
+  Result<std::string> text = read_utf8_file(file, kErrorQueueFileMaxBytes);
   if (!text) return {};
   Result<JsonDocument> doc = parse_json(*text);
   if (!doc || !doc->value.is_object()) return {};

@@ -44,6 +44,10 @@ inline constexpr std::size_t kMaxQueuedErrors = 50;
 // Most characters (code points) of a queued message.
 inline constexpr std::size_t kMaxQueuedMessageChars = 300;
 
+// The largest queue file that is read (a full queue written here takes about 100 KB); a larger
+// one, like anything that is not a plain file, reads as an empty queue.
+inline constexpr std::size_t kErrorQueueFileMaxBytes = std::size_t{1} << 20;
+
 // One queued report.
 struct QueuedError {
   std::string fingerprint;  // error_fingerprint(kind, message); also the record's key in the file

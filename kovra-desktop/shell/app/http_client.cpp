@@ -58,12 +58,18 @@ UrlHandle parse_allowed_url(std::string_view url) {
 
 struct Transfer {
   std::string body;
+  std::size_t max_body = 0;
+  bool too_large = false;
   const HttpProgressFn* progress = nullptr;
 };
 
 // Appends one piece of the reply body. Answering less than was given makes curl abort.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (size * count > transfer->max_body - transfer->body.size()) {
+    transfer->too_large = true;
+    return 0;
+  }
   try {
     transfer->body.append(data, size * count);
   } catch (...) {
@@ -98,6 +104,7 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request,
 
   // Everything the handle points to is declared before it, so it outlives the handle.
   Transfer transfer;
+  transfer.max_body = request.max_reply_bytes;
   transfer.progress = progress ? &progress : nullptr;
   HeaderList headers;
   if (request.method == HttpMethod::Post && !request.content_type.empty()) {
@@ -134,6 +141,10 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request,
   }
 
   const CURLcode code = curl_easy_perform(h);
+  if (transfer.too_large) {
+    return fail(ErrorKind::Format,
+                "reply larger than " + std::to_string(request.max_reply_bytes) + " bytes");
+  }
   if (code != CURLE_OK) {
     return fail(ErrorKind::Plain, error_text[0] != '\0' ? std::string(error_text)
                                                         : std::string(curl_easy_strerror(code)));

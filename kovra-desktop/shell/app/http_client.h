@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,12 +21,18 @@ namespace kovra {
 
 enum class HttpMethod { Get, Post };
 
+// The largest reply body a request takes unless it says otherwise: the service's replies are a
+// few hundred bytes.
+inline constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{1} << 20;
+
 // One request. `content_type` is sent as the Content-Type header of a POST body when not empty.
+// A reply body longer than `max_reply_bytes` ends the exchange as a failure.
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;
   std::string content_type;
   std::string body;
+  std::size_t max_reply_bytes = kDefaultMaxReplyBytes;
 };
 
 // A complete reply: the HTTP status code and the whole body, whatever the status.
@@ -51,6 +58,8 @@ class HttpClient {
   // Sends the request and answers the reply, whatever its status code. Fails (kind `Plain`)
   // without contacting anybody when the address is not allowed (`http_url_allowed`), and with
   // curl's description when the exchange fails: no connection, name or TLS failure, time-out.
+  // A reply body past the request's `max_reply_bytes` is not read further and fails with kind
+  // `Format`.
   // `progress`, when given, follows the reply body; it must not throw.
   Result<HttpResponse> send(const HttpRequest& request, const HttpProgressFn& progress = {}) const;
 

@@ -72,7 +72,11 @@ Result<Json> send_service_request(std::string_view url, std::string_view json_bo
   request.body = json_body;
   const HttpClient client(kServiceTimeout);
   Result<HttpResponse> response = client.send(request);
-  if (!response) return fail_with(messages::kServiceUnreachable);
+  if (!response) {
+    const bool unreadable = response.error().kind == ErrorKind::Format;  // an oversized reply
+    return fail_with(unreadable ? messages::kServiceReplyUnreadable
+                                : messages::kServiceUnreachable);
+  }
 
   Result<JsonDocument> reply = parse_json(response->body);
   if (!reply) return fail_with(messages::kServiceReplyUnreadable);

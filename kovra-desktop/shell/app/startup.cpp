@@ -15,7 +15,7 @@
 #include "app/word_list.h"
 #include "base/files.h"
 #include "records/settings_record.h"
-#include "text/text_file.h"
+#include "records/word_list_file.h"
 
 namespace kovra {
 
@@ -53,8 +53,13 @@ void load_user_settings(AppState& state, const Environment& env) {
 void load_word_list(AppState& state, const Environment& env) {
   std::optional<fs::path> path = dict_path(env);
   if (!path) return;
-  Result<std::string> text = read_utf8_file(*path);
-  if (!text) return;
+  Result<std::string> text = read_word_list_file(*path);
+  if (!text) {
+    // A file that is there but cannot be taken as a word list is left as it is, and said so;
+    // the next save keeps it as a backup.
+    if (file_present(*path)) log_line(word_list_not_loaded_text(text.error()));
+    return;
+  }
   use_word_list(state, std::move(*text));
 }
 

@@ -40,9 +40,12 @@ void start_log_and_error_queue(const Environment& env);
 // Reads the settings file of `env` (the defaults when it is missing or unusable) and applies it.
 void load_user_settings(AppState& state, const Environment& env);
 
-// Reads "dict.txt" of `env` as UTF-8 text; when that succeeds, replaces the engine's word list with
-// it (engine lock, released before) and keeps the raw text (word-list text lock). A missing,
-// unreadable or non-UTF-8 file changes nothing and logs nothing.
+// Reads "dict.txt" of `env` (`read_word_list_file`, records/word_list_file.h: UTF-8, a leading
+// byte-order mark dropped); when that succeeds, replaces the engine's word list with it (engine
+// lock, released before) and keeps the raw text (word-list text lock). A missing file changes
+// nothing and logs nothing; a file that is there but refused (not UTF-8, too large, not a plain
+// file, unreadable) changes nothing, stays as it is and is named in a log line
+// (`word_list_not_loaded_text`).
 void load_word_list(AppState& state, const Environment& env);
 
 // The first of `arguments` (the command line after the program path) that names an existing

@@ -18,7 +18,9 @@
 #include "commands/messages.h"
 #include "engine/custom_rules.h"
 #include "engine/schemes.h"
+#include "records/messages.h"
 #include "records/records.h"
+#include "records/word_list_file.h"
 #include "text/utf8.h"
 
 namespace kovra {
@@ -38,14 +40,16 @@ CommandResult get_dict(CommandContext& context, const CommandArgs&) {
 CommandResult save_dict(CommandContext& context, const CommandArgs& args) {
   auto text = args.required("text", text_from_json);
   if (!text) return std::unexpected(std::move(text.error()));
+  // A list too large to be read back at the next start is refused before anything changes.
+  if (text->size() > kWordListFileMaxBytes) {
+    return std::unexpected(std::string(messages::kNotSavedPrefix) +
+                           file_too_large_text(kWordListFileMaxBytes));
+  }
   use_word_list(context.state, *text);
   // Without a data folder the new list is in use but nothing is written.
   const std::optional<fs::path> path = dict_path(context.environment);
   if (!path) return null_answer();
-  std::error_code ec;
-  fs::create_directories(path->parent_path(), ec);
-  if (ec) return std::unexpected(ec.message());
-  Result<void> written = write_file_atomically(*path, *text);
+  Result<void> written = store_word_list_file(*path, *text);
   if (!written) return error_answer(written.error());
   return null_answer();
 }

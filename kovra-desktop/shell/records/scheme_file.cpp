@@ -36,7 +36,11 @@ Result<MyScheme> parse_scheme_file(std::string_view text) {
 }
 
 Result<void> write_scheme_file(const std::filesystem::path& path, const MyScheme& scheme) {
-  Result<void> written = write_file_atomically(path, scheme_file_text(scheme));
+  const std::string text = scheme_file_text(scheme);
+  if (text.size() > kSchemeFileMaxBytes) {
+    return fail(ErrorKind::Io, std::string(kSaveFailed) + file_too_large_text(kSchemeFileMaxBytes));
+  }
+  Result<void> written = write_file_atomically(path, text);
   if (!written) {
     return fail(ErrorKind::Io, std::string(kSaveFailed) + written.error().message);
   }
@@ -44,7 +48,7 @@ Result<void> write_scheme_file(const std::filesystem::path& path, const MyScheme
 }
 
 Result<MyScheme> read_scheme_file(const std::filesystem::path& path) {
-  Result<std::string> text = read_utf8_file(path);
+  Result<std::string> text = read_utf8_file(path, kSchemeFileMaxBytes);
   if (!text) return fail(ErrorKind::Io, std::string(kReadFailed) + text.error().message);
   return parse_scheme_file(*text);
 }

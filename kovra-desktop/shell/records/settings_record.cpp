@@ -20,31 +20,18 @@ OrderedJson kinds_json(const std::vector<Kind>& kinds) {
   return out;
 }
 
-// Whether something stands at `path` (a file that cannot be examined counts as present).
-bool file_present(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found;
-}
-
 // Whether `path` holds a text that reads as a valid record.
 bool holds_valid_settings(const std::filesystem::path& path) {
-  Result<std::string> text = read_utf8_file(path);
+  Result<std::string> text = read_utf8_file(path, kSettingsFileMaxBytes);
   return text && parse_settings(*text).has_value();
 }
 
-// Renames an existing file at `path` that is not a valid settings text to the first free backup
-// name beside it, so that replacing it loses nothing the user might still want.
+// Moves an existing file at `path` that is not a valid settings text aside, so that replacing it
+// loses nothing the user might still want.
 Result<void> keep_unusable_file(const std::filesystem::path& path) {
-  std::error_code ec;
   if (!file_present(path) || holds_valid_settings(path)) return {};
-  std::filesystem::path backup = path;
-  backup += ".bak";
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(backup, ec)); ++n) {
-    backup = path;
-    backup += ".bak." + std::to_string(n);
-  }
-  std::filesystem::rename(path, backup, ec);
-  if (ec) return fail(ErrorKind::Io, ec.message());
+  Result<std::filesystem::path> kept = keep_aside(path);
+  if (!kept) return fail(kept.error());
   return {};
 }
 
@@ -103,7 +90,7 @@ LoadedSettings load_settings_file(const std::optional<std::filesystem::path>& pa
   if (path) {
     if (file_present(*path)) {
       loaded.origin = SettingsOrigin::Unusable;
-      Result<std::string> text = read_utf8_file(*path);
+      Result<std::string> text = read_utf8_file(*path, kSettingsFileMaxBytes);
       if (text) {
         Result<Settings> settings = parse_settings(*text);
         if (settings) {
@@ -131,9 +118,14 @@ Result<void> store_settings(const std::filesystem::path& path, const Settings& s
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return fail(ErrorKind::Io, ec.message());
   }
+  const std::string text = settings_file_text(settings);
+  if (text.size() > kSettingsFileMaxBytes) {
+    return fail(ErrorKind::Io, std::string(messages::kNotSavedPrefix) +
+                                   file_too_large_text(kSettingsFileMaxBytes));
+  }
   Result<void> kept = keep_unusable_file(path);
   if (!kept) return kept;
-  return write_file_atomically(path, settings_file_text(settings));
+  return write_file_atomically(path, text);
 }
 
 Result<void> write_settings(const std::optional<std::filesystem::path>& path,

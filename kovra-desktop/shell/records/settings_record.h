@@ -26,6 +26,7 @@
 // task) never sees a half-written file. Stateless functions; safe from any thread.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ namespace kovra {
 
 // The file's name inside the application data folder.
 inline constexpr std::string_view kSettingsFileName = "settings.json";
+// The largest settings file that is read or written. A larger file is unusable on reading, and a
+// record whose text would be larger is not saved, so that what was saved can always be read back.
+inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t{16} << 20;
 
 // The persisted user settings. Default-constructed it is the default record (before migration).
 // The scheme of a settings file that names none.
@@ -100,7 +104,9 @@ Settings load_settings(const std::optional<std::filesystem::path>& path);
 
 // Writes the record to `path` in the file form: creates the missing folders, keeps an existing
 // file that is not a valid settings text as a backup (renamed beside it), then replaces the file
-// atomically. Fails with an `Io` error whose message is the system's text for the failure.
+// atomically. Fails with an `Io` error whose message is the system's text for the failure, or
+// "没有保存：文件太大，超过 16 MB" when the text would exceed `kSettingsFileMaxBytes`; the file
+// is then untouched.
 Result<void> store_settings(const std::filesystem::path& path, const Settings& settings);
 
 // What `save_settings` does after applying the record: writes it with `store_settings` to `path`,

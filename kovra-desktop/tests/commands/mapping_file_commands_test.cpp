@@ -222,6 +222,7 @@ TEST_F(MappingFileCommandsTest, ImportRefusalsLeaveTheSessionAlone) {
       {"映射", not_ours},
       {R"({"entries":{},"custom":[["Person","王五","客户甲"]]})", std::string(kMappingFileEmpty)},
       {"\xFF\xFE[", std::string(kReadFailed) + "stream did not contain valid UTF-8"},
+      {std::string(100'000, '['), not_ours},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(write_file_atomically(file("bad.kvmap"), c.content));

@@ -1,6 +1,7 @@
 // The scheme file commands run as the dispatcher runs them, with scripted dialogs and real files
 // in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -133,6 +134,7 @@ TEST_F(SchemeFileCommandsTest, ImportOfOtherFiles) {
        not_ours},
       {"方案", not_ours},
       {"\xFF\xFE{", std::string(kReadFailed) + "stream did not contain valid UTF-8"},
+      {std::string(200'000, '['), not_ours},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(write_file_atomically(file("in.kvscheme"), c.content));
@@ -140,6 +142,12 @@ TEST_F(SchemeFileCommandsTest, ImportOfOtherFiles) {
     CommandResult answer = run("import_scheme");
     EXPECT_EQ(answer ? write_compact(*answer) : answer.error(), c.expected) << c.content;
   }
+
+  // Only plain files are read: a pipe without a writer is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(file("pipe.kvscheme").c_str(), 0600), 0);
+  platform_.dialogs.push(DialogAnswer::choose(file("pipe.kvscheme")));
+  EXPECT_EQ(run("import_scheme"),
+            std::unexpected(std::string(kReadFailed) + std::string(kNotRegularFile)));
 
   platform_.dialogs.push(DialogAnswer::cancel());
   EXPECT_EQ(run("import_scheme"), OrderedJson(nullptr));

@@ -10,6 +10,7 @@
 #include "command_test_support.h"
 #include "commands/messages.h"
 #include "engine/messages.h"
+#include "records/word_list_file.h"
 
 namespace kovra {
 namespace {
@@ -53,6 +54,30 @@ TEST_F(WordListCommandsTest, SaveDictReportsAFailedWriteButKeepsTheList) {
   EXPECT_FALSE(failure.empty());
   EXPECT_EQ(answer("get_dict"), R"("张三")");
   EXPECT_EQ(state_.lock_engine()->dictionary.words.size(), 1u);
+}
+
+TEST_F(WordListCommandsTest, SaveDictKeepsAnUnreadableFileAsBackup) {
+  // A word list saved in GBK by another editor: never replaced without a copy.
+  const std::string gbk = "\xd5\xc5\xc8\xfd\n";
+  fs::create_directories(data_dir_);
+  ASSERT_TRUE(write_file_atomically(data_dir_ / kDictFileName, gbk));
+  ASSERT_EQ(answer("save_dict", R"({"text":"李四"})"), "null");
+  EXPECT_EQ(read_file(data_dir_ / kDictFileName).value_or("<unreadable>"), "李四");
+  EXPECT_EQ(read_file(data_dir_ / "dict.txt.bak").value_or("<missing>"), gbk);
+
+  // A readable list is simply replaced.
+  ASSERT_EQ(answer("save_dict", R"({"text":"王五"})"), "null");
+  EXPECT_EQ(read_file(data_dir_ / kDictFileName).value_or("<unreadable>"), "王五");
+  EXPECT_FALSE(fs::exists(data_dir_ / "dict.txt.bak.2"));
+}
+
+TEST_F(WordListCommandsTest, SaveDictRefusesAListTooLargeToReadBack) {
+  ASSERT_EQ(answer("save_dict", R"({"text":"张三"})"), "null");
+  const Json args = {{"text", std::string(kWordListFileMaxBytes + 1, 'x')}};
+  EXPECT_EQ(error("save_dict", args.dump()), "没有保存：文件太大，超过 16 MB");
+  EXPECT_EQ(answer("get_dict"), R"("张三")");
+  EXPECT_EQ(state_.lock_engine()->dictionary.words, (Words{{"张三", Kind::Custom}}));
+  EXPECT_EQ(read_file(data_dir_ / kDictFileName).value_or("<unreadable>"), "张三");
 }
 
 TEST_F(WordListCommandsTest, SchemesListsTheNineSchemesAndTheSwitchableKinds) {

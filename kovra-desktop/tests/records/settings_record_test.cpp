@@ -1,9 +1,11 @@
 #include "records/settings_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/files.h"
@@ -143,6 +145,10 @@ TEST(SettingsRecordTest, FileTextsAreValidOrInvalidAsAWhole) {
       {"\xEF\xBB\xBF{\"auto_update\": true}", "byte-order mark"},
       {"", "syntax error"},
       {"true", "invalid type: boolean `true`, expected struct Settings"},
+      // Nesting past the record layer's cap, even in a member that would be ignored.
+      {R"({"auto_update": true, "extra": )" + std::string(30'000, '[') + std::string(30'000, ']') +
+           "}",
+       "JSON 嵌套超过 128 层"},
   };
   for (const Case& c : cases) {
     const Result<Settings> settings = parse_settings(c.text);
@@ -226,6 +232,50 @@ TEST_F(SettingsFileTest, UnusableFileIsLeftAloneThenKeptAsBackupOnSave) {
   EXPECT_EQ(read_text(dir_ / "settings.json.bak.2"), "\xFF not utf-8");
   // The saved record (empty known_kinds) is migrated again by the next load.
   EXPECT_EQ(load_settings(file_).known_kinds, std::vector<Kind>{Kind::Region});
+}
+
+TEST_F(SettingsFileTest, HostileFilesReadAsUnusableAndAreKeptOnSave) {
+  Settings saved;
+  saved.style = Style::Stars;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"nested 60 KB deep",
+       [](const fs::path& file) {
+         put_text(file, R"({"auto_update": true, "x": )" + std::string(60'000, '['));
+       }},
+      {"larger than the cap",
+       [](const fs::path& file) {
+         put_text(file, R"({"auto_update": true, "whitelist": ")" +
+                            std::string(kSettingsFileMaxBytes, 'w') + "\"}");
+       }},
+      {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(file_);
+    const LoadedSettings loaded = load_settings_file(file_);
+    EXPECT_EQ(loaded.origin, SettingsOrigin::Unusable) << c.what;
+    EXPECT_EQ(loaded.settings, migrated_defaults()) << c.what;
+    ASSERT_TRUE(store_settings(file_, saved)) << c.what;
+    EXPECT_EQ(read_text(file_), settings_file_text(saved)) << c.what;
+    EXPECT_TRUE(file_present(dir_ / "settings.json.bak")) << c.what;
+  }
+}
+
+TEST_F(SettingsFileTest, RecordTooLargeToReadBackIsNotSaved) {
+  Settings good;
+  good.style = Style::Partial;
+  ASSERT_TRUE(store_settings(file_, good));
+  Settings huge;
+  huge.whitelist.assign(kSettingsFileMaxBytes, 'w');
+  EXPECT_EQ(error_of(store_settings(file_, huge)), "没有保存：文件太大，超过 16 MB");
+  EXPECT_EQ(read_text(file_), settings_file_text(good));
+  EXPECT_FALSE(file_present(dir_ / "settings.json.bak"));
 }
 
 TEST_F(SettingsFileTest, StoreCreatesFoldersAndReportsWriteFailures) {

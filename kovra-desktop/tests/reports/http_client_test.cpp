@@ -57,6 +57,31 @@ TEST(HttpClient, PostsTheBodyAndAnswersAnyStatus) {
   EXPECT_EQ(received[0].body, R"({"a":1})");
 }
 
+TEST(HttpClient, RefusesAReplyLargerThanTheRequestTakes) {
+  testing::FakeService service;
+  const HttpClient client(5s);
+  struct Case {
+    std::size_t reply_bytes;
+    std::size_t max_reply_bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {1000, 1000, true},
+      {1001, 1000, false},
+      {kDefaultMaxReplyBytes + 1, kDefaultMaxReplyBytes, false},
+  };
+  for (const Case& c : cases) {
+    service.reply(200, std::string(c.reply_bytes, ' '));
+    HttpRequest request{HttpMethod::Post, service.url(), "application/json", "{}"};
+    request.max_reply_bytes = c.max_reply_bytes;
+    const Result<HttpResponse> response = client.send(request);
+    EXPECT_EQ(response.has_value(), c.ok) << c.reply_bytes << " of " << c.max_reply_bytes;
+    if (!response) {
+      EXPECT_EQ(response.error().kind, ErrorKind::Format) << c.reply_bytes;
+    }
+  }
+}
+
 TEST(HttpClient, FailsOnTimeOutAndOnRefusedAddresses) {
   testing::FakeService service;
   service.during_request([] { std::this_thread::sleep_for(800ms); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/error_queue.h"
+#include "app/http_client.h"
 #include "app/messages.h"
 #include "fake_service.h"
 
@@ -169,12 +170,15 @@ TEST_F(ReportsTest, ServiceFailuresBecomeTheirTexts) {
       {503, R"({"error":42})", "服务器忙，请稍后再试"},
       {502, R"(["error"])", "服务器忙，请稍后再试"},
       {302, "{}", "服务器忙，请稍后再试"},
+      {200, std::string(300, '[') + std::string(300, ']'), "服务器返回的内容看不懂，请稍后再试"},
+      {200, "[" + std::string(kDefaultMaxReplyBytes, ' ') + "]",
+       "服务器返回的内容看不懂，请稍后再试"},
   };
   for (const Case& c : cases) {
     service.reply(c.status, c.body);
     logged.clear();
     const Result<Json> reply = report_error(context(), {"出错了", std::nullopt, std::nullopt});
-    const std::string where = std::to_string(c.status) + " " + c.body;
+    const std::string where = std::to_string(c.status) + " " + c.body.substr(0, 80);
     if (c.expected.empty()) {
       ASSERT_TRUE(reply) << where << ": " << reply.error().display();
       EXPECT_EQ(*reply, Json::parse(c.body)) << where;

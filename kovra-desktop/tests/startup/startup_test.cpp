@@ -70,20 +70,31 @@ TEST(Startup, WordListIsLoadedOnlyFromValidUtf8) {
     const char* what;
     std::optional<std::string> file;
     std::string dict_text;
-    std::size_t words;
+    std::vector<std::string> words;
   };
   const Case cases[] = {
-      {"two entries", "张三丰\n拓岚科技,公司名\n", "张三丰\n拓岚科技,公司名\n", 2},
-      {"not UTF-8", std::string("\xff\xfe张三"), "", 0},
-      {"no file", std::nullopt, "", 0},
+      {"two entries",
+       "张三丰\n拓岚科技,公司名\n",
+       "张三丰\n拓岚科技,公司名\n",
+       {"张三丰", "拓岚科技"}},
+      {"byte-order mark", "\xEF\xBB\xBF张三丰\n李四", "张三丰\n李四", {"张三丰", "李四"}},
+      {"not UTF-8", std::string("\xff\xfe张三"), "", {}},
+      {"GBK", std::string("\xd5\xc5\xc8\xfd\n"), "", {}},
+      {"no file", std::nullopt, "", {}},
   };
   for (const Case& c : cases) {
     TempFolder temp;
     if (c.file) put(temp.path() / "dict.txt", *c.file);
     AppState state;
     load_word_list(state, table({{"KOVRA_DATA_DIR", temp.path().string()}}));
-    EXPECT_EQ(state.lock_engine()->dictionary.words.size(), c.words) << c.what;
+    std::vector<std::string> words;
+    for (const auto& [word, kind] : state.lock_engine()->dictionary.words) words.push_back(word);
+    EXPECT_EQ(words, c.words) << c.what;
     EXPECT_EQ(*state.lock_dict_text(), c.dict_text) << c.what;
+    // A refused file stays as it was; the next save keeps it as a backup.
+    if (c.file) {
+      EXPECT_EQ(read_file(temp.path() / "dict.txt").value_or("<gone>"), *c.file) << c.what;
+    }
   }
 }
 

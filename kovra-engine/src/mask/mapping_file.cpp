@@ -98,6 +98,9 @@ Result<Mapping> parse_mapping(std::string_view text) {
 }
 
 Result<void> write_mapping_text(const std::filesystem::path& path, std::string_view text) {
+  if (text.size() > kMappingFileMaxBytes) {
+    return fail(save_failed(make_error(ErrorKind::Io, file_too_large_text(kMappingFileMaxBytes))));
+  }
   Result<void> written = write_file_atomically(path, text);
   if (!written) return fail(save_failed(written.error()));
   return {};
@@ -108,7 +111,7 @@ Result<void> write_mapping_file(const std::filesystem::path& path, const MaskSes
 }
 
 Result<Mapping> read_mapping_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_utf8_file(path);
+  Result<std::string> bytes = read_utf8_file(path, kMappingFileMaxBytes);
   if (!bytes) return fail(read_failed(bytes.error()));
   return parse_mapping(*bytes);
 }

@@ -18,6 +18,7 @@
 // writing the file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ namespace kovra {
 inline constexpr std::string_view kMappingFileApp = "kovra-desensitize";
 inline constexpr int kMappingFileVersion = 1;
 inline constexpr std::string_view kMappingFileExtension = "kvmap";
+// The largest mapping-table file that is read or written: about a million entries.
+inline constexpr std::size_t kMappingFileMaxBytes = std::size_t{64} << 20;
 
 // The file's text for the session's `entries` and `custom`.
 std::string mapping_file_text(const MaskSession& session);
@@ -42,7 +45,8 @@ Result<Mapping> parse_mapping(std::string_view text);
 
 // Writes `text` (from `mapping_file_text`) to `path`: to a new temporary file in the same folder,
 // which is then renamed over the target, so that a failed write leaves no partial file. The
-// file is readable by its owner only. Fails with an `Io` error "保存失败：" + the system's text.
+// file is readable by its owner only. Fails with an `Io` error "保存失败：" + the system's text,
+// or "保存失败：文件太大，超过 64 MB" for a text that could not be read back (nothing written).
 // The export builds the text under the session's lock and writes it after releasing the lock.
 Result<void> write_mapping_text(const std::filesystem::path& path, std::string_view text);
 
@@ -50,7 +54,9 @@ Result<void> write_mapping_text(const std::filesystem::path& path, std::string_v
 Result<void> write_mapping_file(const std::filesystem::path& path, const MaskSession& session);
 
 // Reads and parses a mapping-table file. A file that cannot be read, or that is not valid UTF-8,
-// fails with an `Io` error "读取失败：" + the system's text; its content as `parse_mapping`.
+// fails with an `Io` error "读取失败：" + the system's text; so do a file larger than
+// `kMappingFileMaxBytes` and anything that is not a plain file ("读取失败：不是普通文件"), neither
+// of which is read through. Its content as `parse_mapping`.
 Result<Mapping> read_mapping_file(const std::filesystem::path& path);
 
 }  // namespace kovra

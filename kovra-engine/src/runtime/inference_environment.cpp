@@ -33,8 +33,11 @@ EnvironmentCell& environment_cell() {
 #if defined(__SANITIZE_ADDRESS__)
 // Creating an environment makes one small allocation inside the runtime that the runtime never
 // frees (14 bytes, also after the environment is released). The leak check of sanitizer builds
-// leaves allocations made by the runtime library to the library.
+// leaves allocations made by the runtime library to the library, and does not list the
+// suppressions it used: that list would go to standard error at every exit, mixed with the
+// program's own lines.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 Result<InferenceEnvironment> inference_environment() {

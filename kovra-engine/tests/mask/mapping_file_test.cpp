@@ -164,5 +164,35 @@ TEST(MappingFileTest, FileErrorsCarryTheSystemText) {
   EXPECT_EQ(read_mapping_file(garbage).error().display(), kMappingNotOurs);
 }
 
+TEST(MappingFileTest, HostileFilesAreRefusedWithoutBeingReadThrough) {
+  TempFolder folder;
+  const fs::path deep = folder.path() / "deep.kvmap";
+  write_file(deep, std::string(200'000, '['));
+  const fs::path deep_inside = folder.path() / "deep-inside.kvmap";
+  write_file(deep_inside, R"({"entries":{"[人名1]":"张三"},"x":)" + std::string(100'000, '[') +
+                              std::string(100'000, ']') + "}");
+  const fs::path pipe = folder.path() / "pipe.kvmap";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a blocking open would wait for ever
+  const fs::path zero = folder.path() / "zero.kvmap";
+  fs::create_symlink("/dev/zero", zero);
+  const std::string not_plain = std::string(kReadFailed) + std::string(kNotRegularFile);
+  struct Case {
+    fs::path path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {deep, std::string(kMappingNotOurs)},
+      {deep_inside, std::string(kMappingNotOurs)},
+      {pipe, not_plain},
+      {zero, not_plain},
+      {folder.path(), not_plain},
+  };
+  for (const Case& c : cases) {
+    const Result<Mapping> read = read_mapping_file(c.path);
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.error().display(), c.expected) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace kovra
