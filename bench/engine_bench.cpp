@@ -10,10 +10,8 @@
 #include <string_view>
 
 #include "corpus.h"
-#include "engine/engine.h"
-#include "mask/masking.h"
-#include "mask/restore.h"
-#include "mask/session.h"
+#include "kovra/engine.h"
+#include "kovra/masking.h"
 
 namespace kovra::bench {
 namespace {

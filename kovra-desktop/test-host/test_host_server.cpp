@@ -11,9 +11,9 @@
 
 #include "assets/app_policy.h"
 #include "assets/page_assets.h"
-#include "base/json_record.h"
 #include "bridge/page_services.h"
 #include "bridge_script.h"
+#include "kovra/json_record.h"
 #include "transport_shim.h"
 
 namespace kovra {

@@ -7,8 +7,8 @@
 
 #include "app/clipboard_action.h"
 #include "app/folders.h"
-#include "base/files.h"
 #include "gobject_ptr.h"
+#include "kovra/files.h"
 #include "main_thread.h"
 
 namespace kovra {

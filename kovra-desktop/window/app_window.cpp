@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "assets/page_assets.h"
-#include "base/json_record.h"
 #include "gobject_ptr.h"
+#include "kovra/json_record.h"
 #include "main_thread.h"
 
 namespace kovra {

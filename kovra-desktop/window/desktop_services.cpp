@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "app/app_config.h"
-#include "base/json_record.h"
 #include "gobject_ptr.h"
+#include "kovra/json_record.h"
 #include "main_thread.h"
 #include "messages.h"
 

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <utility>
 
-#include "base/json_record.h"
 #include "bridge/command_bridge.h"
 #include "gobject_ptr.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

@@ -8,18 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/rule_passes.h"
-#include "mask/maintenance.h"
-#include "mask/mapping_file.h"
-#include "mask/masking.h"
-#include "mask/restore.h"
-#include "mask/session.h"
-#include "ner/ner_loader.h"
+#include "kovra/engine.h"
+#include "kovra/kinds.h"
+#include "kovra/mapping_file.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
 #include "probe.h"
-#include "text/kind.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {
@@ -148,9 +142,9 @@ Engine application_engine(const std::filesystem::path& model_dir) {
   Engine engine = engine_new();
   engine.ner_mode = 1;
   engine.ner_threshold = 0.1f;
-  Result<NerModel> model = load_ner_model(model_dir, true);
+  Result<NerModelPtr> model = load_engine_model(model_dir, true);
   if (model) {
-    engine.ner = std::make_unique<NerModel>(std::move(*model));
+    engine.ner = std::move(*model);
   } else {
     std::cerr << "kovra-probe: 命名实体模型未加载：" << model.error().display() << '\n';
   }

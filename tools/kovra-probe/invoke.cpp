@@ -26,8 +26,8 @@
 #include "app/folders.h"
 #include "app/startup.h"
 #include "app/version.h"
-#include "base/json_record.h"
 #include "bridge/command_bridge.h"
+#include "kovra/json_record.h"
 #include "probe.h"
 #include "scripted_services.h"
 

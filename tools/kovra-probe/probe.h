@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "engine/engine.h"
+#include "kovra/engine.h"
 
 namespace kovra {
 

@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.h"
-#include "mask/session.h"
+#include "kovra/engine.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 

@@ -5,9 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/custom_rules.h"
-#include "engine/engine.h"
-#include "mask/maintenance.h"
+#include "kovra/engine.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 

@@ -9,13 +9,11 @@
 
 #include "app/app_config.h"
 #include "app/messages.h"
-#include "base/json_record.h"
-#include "engine/engine.h"
-#include "mask/masking.h"
-#include "mask/restore.h"
+#include "kovra/engine.h"
+#include "kovra/json_record.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
 #include "records/records.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

@@ -11,13 +11,10 @@
 #include <utility>
 
 #include "app/messages.h"
-#include "base/files.h"
-#include "base/json_record.h"
-#include "base/record_reader.h"
-#include "text/regex.h"
-#include "text/text_file.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/files.h"
+#include "kovra/json_record.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "app/messages.h"
-#include "base/files.h"
-#include "text/text_file.h"
+#include "kovra/files.h"
+#include "kovra/text.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "base/files.h"
-#include "text/unicode.h"
+#include "kovra/files.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

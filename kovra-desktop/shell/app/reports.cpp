@@ -9,7 +9,7 @@
 #include "app/log.h"
 #include "app/machine_id.h"
 #include "app/messages.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

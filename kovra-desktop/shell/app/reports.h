@@ -23,8 +23,8 @@
 #include <string_view>
 
 #include "app/error_queue.h"
-#include "base/error.h"
-#include "base/json_record.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

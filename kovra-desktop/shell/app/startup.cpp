@@ -13,7 +13,7 @@
 #include "app/reports.h"
 #include "app/version.h"
 #include "app/word_list.h"
-#include "base/files.h"
+#include "kovra/files.h"
 #include "records/settings_record.h"
 #include "records/word_list_file.h"
 

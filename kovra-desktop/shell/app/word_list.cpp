@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/dictionary.h"
+#include "kovra/engine.h"
 
 namespace kovra {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "engine/engine.h"
+#include "kovra/engine.h"
 
 namespace kovra {
 

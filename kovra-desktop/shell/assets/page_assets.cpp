@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/stored_assets.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

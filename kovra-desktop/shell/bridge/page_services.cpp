@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/app_config.h"
-#include "base/record_reader.h"
 #include "bridge/page_call_rule.h"
 #include "commands/command_args.h"
 #include "commands/messages.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string_view>
 
-#include "base/json_record.h"
 #include "commands/command_table.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "base/error.h"
-#include "base/json_record.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

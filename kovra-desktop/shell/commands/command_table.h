@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
-#include "base/json_record.h"
 #include "commands/command_args.h"
 #include "commands/command_context.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

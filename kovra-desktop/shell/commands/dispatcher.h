@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "app/task_pool.h"
-#include "base/json_record.h"
 #include "commands/command_context.h"
 #include "commands/command_table.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 

@@ -10,9 +10,9 @@
 #include "app/date_stamp.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "mask/maintenance.h"
-#include "mask/mapping_file.h"
-#include "mask/messages.h"
+#include "kovra/mapping_file.h"
+#include "kovra/masking.h"
+#include "kovra/messages.h"
 
 namespace kovra {
 namespace {

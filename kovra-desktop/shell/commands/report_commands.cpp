@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/reports.h"
-#include "base/record_reader.h"
 #include "commands/command_table.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 namespace {

@@ -6,16 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/record_reader.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "mask/maintenance.h"
-#include "mask/masking.h"
-#include "mask/restore.h"
+#include "kovra/json_record.h"
+#include "kovra/kind_json.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
+#include "kovra/wire_forms.h"
 #include "records/records.h"
-#include "text/kind_json.h"
-#include "text/unicode.h"
-#include "wire/wire_forms.h"
 
 namespace kovra {
 

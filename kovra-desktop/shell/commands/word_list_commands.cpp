@@ -12,16 +12,15 @@
 #include "app/folders.h"
 #include "app/log.h"
 #include "app/word_list.h"
-#include "base/files.h"
-#include "base/record_reader.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "engine/custom_rules.h"
-#include "engine/schemes.h"
+#include "kovra/engine.h"
+#include "kovra/files.h"
+#include "kovra/json_record.h"
+#include "kovra/text.h"
 #include "records/messages.h"
 #include "records/records.h"
 #include "records/word_list_file.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

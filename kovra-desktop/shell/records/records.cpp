@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "base/record_reader.h"
+#include "kovra/json_record.h"
 
 namespace kovra {
 namespace {

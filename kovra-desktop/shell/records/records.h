@@ -27,11 +27,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
-#include "engine/schemes.h"
-#include "mask/masking.h"
-#include "text/kind.h"
+#include "kovra/engine.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
+#include "kovra/kinds.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 

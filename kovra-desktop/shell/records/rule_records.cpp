@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "text/kind_json.h"
+#include "kovra/kind_json.h"
 
 namespace kovra {
 namespace {

@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
-#include "base/record_reader.h"
-#include "text/kind.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
+#include "kovra/kinds.h"
 
 namespace kovra {
 

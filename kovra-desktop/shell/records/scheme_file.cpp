@@ -1,12 +1,11 @@
 #include "records/scheme_file.h"
 
-#include "base/files.h"
-#include "base/json_record.h"
-#include "base/messages.h"
-#include "base/record_reader.h"
+#include "kovra/files.h"
+#include "kovra/json_record.h"
+#include "kovra/messages.h"
+#include "kovra/text.h"
 #include "records/file_names.h"
 #include "records/messages.h"
-#include "text/text_file.h"
 
 namespace kovra {
 

@@ -5,11 +5,11 @@
 #include <system_error>
 #include <utility>
 
-#include "base/files.h"
-#include "engine/schemes.h"
+#include "kovra/engine.h"
+#include "kovra/files.h"
+#include "kovra/kind_json.h"
+#include "kovra/text.h"
 #include "records/messages.h"
-#include "text/kind_json.h"
-#include "text/text_file.h"
 
 namespace kovra {
 namespace {

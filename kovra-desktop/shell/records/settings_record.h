@@ -33,11 +33,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
-#include "base/record_reader.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
+#include "kovra/kinds.h"
 #include "records/rule_records.h"
-#include "text/kind.h"
 
 namespace kovra {
 

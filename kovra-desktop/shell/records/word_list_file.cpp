@@ -3,9 +3,9 @@
 #include <system_error>
 #include <utility>
 
-#include "base/files.h"
+#include "kovra/files.h"
+#include "kovra/text.h"
 #include "records/messages.h"
-#include "text/text_file.h"
 
 namespace kovra {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "base/files.h"
+#include "kovra/files.h"
 #include "support/temp_folder.h"
 
 namespace kovra {

@@ -10,7 +10,7 @@
 
 #include "assets/app_policy.h"
 #include "assets/stored_assets.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "base/json_record.h"
 #include "commands/command_context.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
+#include "kovra/json_record.h"
 #include "scripted_services.h"
 #include "support/temp_folder.h"
 

@@ -7,13 +7,12 @@
 
 #include "app/app_state.h"
 #include "app/date_stamp.h"
-#include "base/files.h"
-#include "base/messages.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
 #include "commands/messages.h"
-#include "mask/mapping_file.h"
-#include "mask/messages.h"
+#include "kovra/files.h"
+#include "kovra/mapping_file.h"
+#include "kovra/messages.h"
 #include "scripted_services.h"
 #include "support/temp_folder.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "base/files.h"
-#include "base/messages.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
+#include "kovra/files.h"
+#include "kovra/messages.h"
 #include "records/messages.h"
 #include "records/rule_records.h"
 #include "records/scheme_file.h"

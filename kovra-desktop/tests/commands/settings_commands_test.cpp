@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/files.h"
 #include "command_test_support.h"
 #include "commands/messages.h"
+#include "kovra/files.h"
 #include "records/settings_record.h"
 
 namespace kovra {

@@ -6,7 +6,7 @@
 
 #include "command_test_support.h"
 #include "commands/messages.h"
-#include "mask/session.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 namespace {

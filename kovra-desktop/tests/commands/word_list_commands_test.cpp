@@ -6,10 +6,10 @@
 
 #include "app/error_queue.h"
 #include "app/log.h"
-#include "base/files.h"
 #include "command_test_support.h"
 #include "commands/messages.h"
-#include "engine/messages.h"
+#include "kovra/files.h"
+#include "kovra/messages.h"
 #include "records/word_list_file.h"
 
 namespace kovra {

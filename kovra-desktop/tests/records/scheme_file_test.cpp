@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "base/files.h"
-#include "base/messages.h"
-#include "mask/mapping_file.h"
+#include "kovra/files.h"
+#include "kovra/mapping_file.h"
+#include "kovra/messages.h"
 #include "records/messages.h"
 #include "support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "base/files.h"
+#include "kovra/files.h"
 #include "support/temp_folder.h"
 
 namespace kovra {

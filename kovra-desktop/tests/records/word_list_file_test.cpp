@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/files.h"
+#include "kovra/files.h"
 #include "support/temp_folder.h"
 
 namespace kovra {

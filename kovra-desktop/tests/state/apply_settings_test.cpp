@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mask/session.h"
+#include "kovra/masking.h"
 #include "records/settings_record.h"
 
 namespace kovra {

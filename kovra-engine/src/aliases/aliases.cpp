@@ -11,12 +11,11 @@
 
 #include "aliases/alias_words.h"
 #include "aliases/org_short_names.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/surname_chars.h"
 #include "lexicon/surnames.h"
-#include "text/regex.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

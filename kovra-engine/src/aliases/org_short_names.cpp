@@ -6,10 +6,9 @@
 
 #include "aliases/alias_words.h"
 #include "aliases/region_prefixes.h"
-#include "text/regex.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

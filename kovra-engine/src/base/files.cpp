@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "kovra/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/messages.h"
+#include "kovra/messages.h"
 
 namespace kovra {
 namespace {

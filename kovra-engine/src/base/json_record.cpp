@@ -1,11 +1,11 @@
-#include "base/json_record.h"
+#include "kovra/json_record.h"
 
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "base/messages.h"
+#include "kovra/messages.h"
 
 namespace kovra {
 namespace {

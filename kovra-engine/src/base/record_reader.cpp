@@ -1,11 +1,11 @@
-#include "base/record_reader.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
+
+#include "kovra/json_record.h"
 
 namespace kovra {
 namespace {

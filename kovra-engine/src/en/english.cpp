@@ -6,10 +6,10 @@
 
 #include "en/english_names.h"
 #include "en/english_words.h"
-#include "text/regex.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/rule_spans.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -8,10 +8,10 @@
 #include <unordered_set>
 
 #include "en/english_name_words.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/ascii_words.h"
-#include "text/regex.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

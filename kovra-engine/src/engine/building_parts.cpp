@@ -9,8 +9,8 @@
 
 #include "engine/resolution_passes.h"
 #include "engine/resolution_words.h"
+#include "kovra/text.h"
 #include "lexicon/numerals.h"
-#include "text/unicode.h"
 
 namespace kovra::resolution {
 namespace {

@@ -1,9 +1,6 @@
-#include "engine/custom_rules.h"
-
-#include "engine/engine.h"
-#include "engine/messages.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/engine.h"
+#include "kovra/messages.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,8 +1,6 @@
 #include "engine/detectors.h"
 
-#include "engine/custom_rules.h"
-#include "engine/dictionary.h"
-#include "engine/rule_passes.h"
+#include "kovra/engine.h"
 #include "orgs/organisations.h"
 
 namespace kovra {

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

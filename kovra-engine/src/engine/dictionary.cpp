@@ -1,6 +1,5 @@
-#include "engine/dictionary.h"
-
-#include "text/unicode.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,13 +1,15 @@
-#include "engine/engine.h"
+#include "kovra/engine.h"
 
 #include <algorithm>
 
 #include "aliases/aliases.h"
 #include "engine/detectors.h"
+#include "engine/postprocess.h"
 #include "engine/reflow.h"
 #include "engine/reflow_choice.h"
 #include "engine/resolution.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
+#include "ner/ner_model.h"
 
 namespace kovra {
 namespace {
@@ -68,7 +70,7 @@ Result<void> run_model_in_windows(NerModel& model, const Reflowed& second, std::
 
 }  // namespace
 
-Engine engine_new(std::unique_ptr<NerModel> ner) {
+Engine engine_new(NerModelPtr ner) {
   Engine engine;
   engine.ner = std::move(ner);
   return engine;

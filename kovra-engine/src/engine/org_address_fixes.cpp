@@ -12,7 +12,7 @@
 
 #include "engine/resolution_passes.h"
 #include "engine/resolution_words.h"
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra::resolution {
 namespace {

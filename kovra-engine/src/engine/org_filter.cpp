@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "engine/org_filter_words.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/org_bodies.h"
-#include "text/regex.h"
 #include "text/span_words.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

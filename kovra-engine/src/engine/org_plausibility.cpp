@@ -9,10 +9,10 @@
 
 #include "engine/plausibility.h"
 #include "engine/plausibility_words.h"
+#include "kovra/text.h"
 #include "lexicon/numerals.h"
 #include "lexicon/org_bodies.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -4,8 +4,8 @@
 // Org spans; other callers use `is_plausible_span`.
 #pragma once
 
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/org_filter.h"
 #include "engine/plausibility.h"
 #include "engine/resolution_passes.h"
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

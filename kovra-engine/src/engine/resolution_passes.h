@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/regex.h"
+#include "kovra/kinds.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/span_words.h"
-#include "text/text_index.h"
 
 namespace kovra::resolution {
 

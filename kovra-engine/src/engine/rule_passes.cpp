@@ -1,7 +1,6 @@
-#include "engine/rule_passes.h"
-
 #include "en/english.h"
 #include "ids/labelled_ids.h"
+#include "kovra/engine.h"
 #include "names/named_things.h"
 #include "quantities/quantities.h"
 #include "rules/addresses.h"

@@ -1,6 +1,6 @@
-#include "engine/schemes.h"
-
 #include <algorithm>
+
+#include "kovra/engine.h"
 
 namespace kovra {
 namespace {

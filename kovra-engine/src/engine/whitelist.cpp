@@ -1,8 +1,8 @@
 // The user's whitelist: words inside which built-in findings are never reported. Applied from the
 // settings at start and after every save, under the engine's lock; `apply_filters` reads the
 // matcher built here.
-#include "engine/engine.h"
-#include "text/unicode.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

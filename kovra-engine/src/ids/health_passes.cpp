@@ -7,9 +7,9 @@
 
 #include "ids/labelled_id_passes.h"
 #include "ids/labelled_id_words.h"
-#include "text/regex.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra::labelled_ids {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "text/kind.h"
+#include "kovra/kinds.h"
 
 namespace kovra::labelled_ids {
 

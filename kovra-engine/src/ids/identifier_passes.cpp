@@ -8,9 +8,9 @@
 
 #include "ids/id_rule_table.h"
 #include "ids/labelled_id_passes.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/check_digits.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace kovra::labelled_ids {
 namespace {

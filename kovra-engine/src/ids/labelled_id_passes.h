@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra::labelled_ids {
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "kovra/text.h"
 #include "lexicon/surnames.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/text_index.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -1,12 +1,11 @@
-#include "mask/maintenance.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 
+#include "kovra/masking.h"
+#include "kovra/text.h"
 #include "mask/placeholder_forms.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

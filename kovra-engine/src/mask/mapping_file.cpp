@@ -1,18 +1,15 @@
-#include "mask/mapping_file.h"
+#include "kovra/mapping_file.h"
 
 #include <array>
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "base/files.h"
-#include "base/json_record.h"
-#include "base/messages.h"
-#include "base/record_reader.h"
-#include "mask/messages.h"
-#include "text/kind_json.h"
-#include "text/text_file.h"
-#include "text/utf8.h"
+#include "kovra/files.h"
+#include "kovra/json_record.h"
+#include "kovra/kind_json.h"
+#include "kovra/messages.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,9 +1,9 @@
-#include "mask/masking.h"
+#include "kovra/masking.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <unicode/uscript.h>
 
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,12 +1,11 @@
-#include "mask/restore.h"
-
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "kovra/masking.h"
+#include "kovra/matcher.h"
+#include "kovra/text.h"
 #include "mask/placeholder_forms.h"
-#include "text/matcher.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

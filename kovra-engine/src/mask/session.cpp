@@ -1,10 +1,9 @@
-#include "mask/session.h"
-
 #include <algorithm>
 #include <array>
 #include <limits>
 
-#include "text/utf8.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/org_bodies.h"
 #include "lexicon/places.h"
 #include "names/named_thing_words.h"
-#include "text/regex.h"
 #include "text/rule_spans.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

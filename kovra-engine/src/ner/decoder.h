@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error.h"
+#include "kovra/error.h"
+#include "kovra/kinds.h"
 #include "ner/tokenizer.h"
-#include "text/kind.h"
 
 namespace kovra {
 

@@ -6,15 +6,13 @@
 #include <thread>
 #include <utility>
 
-#include "base/files.h"
-#include "base/json_record.h"
-#include "base/record_reader.h"
+#include "kovra/files.h"
+#include "kovra/json_record.h"
+#include "kovra/text.h"
 #include "ner/messages.h"
 #include "ner/tokenizer.h"
 #include "runtime/inference_environment.h"
 #include "runtime/session_options.h"
-#include "text/text_file.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

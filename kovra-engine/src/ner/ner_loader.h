@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error.h"
+#include "kovra/error.h"
 #include "ner/ner_model.h"
 
 namespace kovra {

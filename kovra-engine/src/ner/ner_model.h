@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
+#include "kovra/error.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 #include "ner/tokenizer.h"
 #include "runtime/inference_session.h"
-#include "text/kind.h"
-#include "text/text_index.h"
 
 namespace kovra {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/error.h"
+#include "kovra/error.h"
 #include "runtime/tensor.h"
 
 namespace kovra {

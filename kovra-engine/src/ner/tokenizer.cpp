@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

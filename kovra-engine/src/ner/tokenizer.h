@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/text_index.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

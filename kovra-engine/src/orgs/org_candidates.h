@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "text/text_index.h"
+#include "kovra/text.h"
 
 namespace kovra::orgs {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "kovra/text.h"
 #include "orgs/org_list_data.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {}  // namespace

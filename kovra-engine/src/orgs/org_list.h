@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/matcher.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/matcher.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

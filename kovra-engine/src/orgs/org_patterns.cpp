@@ -1,7 +1,7 @@
 #include "orgs/org_patterns.h"
 
+#include "kovra/text.h"
 #include "orgs/org_words.h"
-#include "text/utf8.h"
 
 namespace kovra::orgs {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 namespace kovra::orgs {
 

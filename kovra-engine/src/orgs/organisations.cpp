@@ -8,15 +8,14 @@
 #include <span>
 #include <string>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/places.h"
 #include "orgs/org_candidates.h"
 #include "orgs/org_list.h"
 #include "orgs/org_patterns.h"
 #include "orgs/org_words.h"
-#include "text/regex.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

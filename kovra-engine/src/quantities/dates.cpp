@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "kovra/text.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_patterns.h"
 #include "quantities/quantity_scan.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kovra/text.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_patterns.h"
 #include "quantities/quantity_scan.h"
 #include "quantities/quantity_words.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -5,13 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "quantities/quantities.h"
 #include "quantities/quantity_passes.h"
 #include "quantities/quantity_scan.h"
 #include "quantities/quantity_words.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

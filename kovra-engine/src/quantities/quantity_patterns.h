@@ -4,7 +4,7 @@
 // that; a pattern that does not compile ends the process with "bad regex".
 #pragma once
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 namespace kovra::quantity_patterns {
 

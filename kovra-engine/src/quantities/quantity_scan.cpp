@@ -1,7 +1,7 @@
 #include "quantities/quantity_scan.h"
 
+#include "kovra/text.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra::quantity_scan {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/regex.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra::quantity_scan {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "kovra/text.h"
 #include "lexicon/places.h"
 #include "rules/address_words.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/places.h"
 #include "rules/address_patterns.h"
 #include "rules/address_words.h"
-#include "text/regex.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

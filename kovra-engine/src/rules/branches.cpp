@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 #include "text/span_words.h"
 
 namespace kovra {

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/check_digits.h"
 #include "rules/keyword_before.h"
-#include "text/regex.h"
 #include "text/rule_spans.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/check_digits.h"
 #include "rules/keyword_before.h"
-#include "text/regex.h"
 #include "text/rule_spans.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -1,6 +1,6 @@
 #include "rules/keyword_before.h"
 
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

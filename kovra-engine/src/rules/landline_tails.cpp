@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/regex.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

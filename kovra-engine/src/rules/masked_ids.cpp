@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "kovra/regex.h"
 #include "lexicon/surnames.h"
 #include "rules/masked_name_words.h"
 #include "rules/person_names.h"
-#include "text/regex.h"
 #include "text/span_words.h"
 
 namespace kovra {

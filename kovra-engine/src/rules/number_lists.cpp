@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 namespace kovra {
 namespace {

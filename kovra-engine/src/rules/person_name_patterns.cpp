@@ -1,9 +1,9 @@
 // Assembly of the person-pattern pass's patterns from the vocabularies, in one place.
 #include "rules/person_name_patterns.h"
 
+#include "kovra/text.h"
 #include "lexicon/surnames.h"
 #include "rules/person_name_words.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

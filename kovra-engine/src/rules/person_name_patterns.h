@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 namespace kovra {
 

@@ -9,13 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "kovra/text.h"
 #include "lexicon/surname_chars.h"
 #include "lexicon/surnames.h"
 #include "rules/person_name_patterns.h"
 #include "rules/person_name_words.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra {
 

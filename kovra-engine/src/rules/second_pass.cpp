@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "rules/keyword_before.h"
 #include "rules/second_pass_words.h"
-#include "text/regex.h"
 #include "text/rule_spans.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "lexicon/surnames.h"
 #include "rules/table_column_words.h"
 #include "text/span_words.h"
-#include "text/unicode.h"
 
 namespace kovra {
 namespace {

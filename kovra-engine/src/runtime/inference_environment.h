@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "base/error.h"
+#include "kovra/error.h"
 #include "runtime/ort_api.h"
 
 namespace kovra {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/error.h"
+#include "kovra/error.h"
 #include "runtime/inference_environment.h"
 #include "runtime/ort_api.h"
 #include "runtime/session_options.h"

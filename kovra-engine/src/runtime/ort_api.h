@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "base/error.h"
+#include "kovra/error.h"
 
 namespace kovra {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/error.h"
+#include "kovra/error.h"
 #include "runtime/ort_api.h"
 
 namespace kovra {

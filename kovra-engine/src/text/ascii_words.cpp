@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

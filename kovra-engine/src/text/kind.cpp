@@ -1,7 +1,7 @@
-#include "text/kind.h"
-
 #include <array>
 #include <ostream>
+
+#include "kovra/kinds.h"
 
 namespace kovra {
 namespace {

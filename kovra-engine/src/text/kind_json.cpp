@@ -1,4 +1,4 @@
-#include "text/kind_json.h"
+#include "kovra/kind_json.h"
 
 #include <cstddef>
 #include <string_view>

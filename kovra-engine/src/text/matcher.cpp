@@ -1,9 +1,9 @@
-#include "text/matcher.h"
+#include "kovra/matcher.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -1,6 +1,6 @@
 // The `Regex` class: picks RE2 or PCRE2 per pattern, compiles the translated pattern and runs
 // searches on it. See regex.h for the contract; regex_dialect.cpp holds the translator.
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

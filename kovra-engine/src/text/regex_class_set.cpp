@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra::regex_class {
 namespace {

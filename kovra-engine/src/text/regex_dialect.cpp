@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/regex_class_set.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

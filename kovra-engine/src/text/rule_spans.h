@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/kind.h"
-#include "text/regex.h"
-#include "text/text_index.h"
+#include "kovra/kinds.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -9,9 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "text/kind.h"
-#include "text/text_index.h"
-#include "text/unicode.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra::span_words {
 

@@ -1,9 +1,7 @@
-#include "text/text_file.h"
-
 #include <string_view>
 
-#include "base/files.h"
-#include "text/utf8.h"
+#include "kovra/files.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,9 +1,7 @@
-#include "text/text_index.h"
-
 #include <algorithm>
 #include <stdexcept>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

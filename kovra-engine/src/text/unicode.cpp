@@ -1,8 +1,6 @@
-#include "text/unicode.h"
-
 #include <unicode/uchar.h>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

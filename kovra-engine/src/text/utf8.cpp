@@ -1,6 +1,6 @@
-#include "text/utf8.h"
-
 #include <cstdint>
+
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,10 +1,10 @@
-#include "wire/wire_forms.h"
+#include "kovra/wire_forms.h"
 
 #include <array>
 
-#include "base/record_reader.h"
-#include "text/kind_json.h"
-#include "text/text_index.h"
+#include "kovra/json_record.h"
+#include "kovra/kind_json.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

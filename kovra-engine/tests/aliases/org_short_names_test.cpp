@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

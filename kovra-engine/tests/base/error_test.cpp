@@ -1,4 +1,4 @@
-#include "base/error.h"
+#include "kovra/error.h"
 
 #include <gtest/gtest.h>
 

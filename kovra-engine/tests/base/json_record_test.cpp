@@ -1,4 +1,4 @@
-#include "base/json_record.h"
+#include "kovra/json_record.h"
 
 #include <gtest/gtest.h>
 

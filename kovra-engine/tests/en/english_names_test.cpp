@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "english_test_util.h"
-#include "text/text_index.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

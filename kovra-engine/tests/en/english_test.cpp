@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/rule_passes.h"
 #include "english_test_util.h"
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 #include "support/pass_cases.h"
-#include "text/kind.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
 
 namespace kovra::english_test {
 

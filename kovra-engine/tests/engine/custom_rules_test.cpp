@@ -1,5 +1,3 @@
-#include "engine/custom_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/messages.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
+#include "kovra/engine.h"
+#include "kovra/messages.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

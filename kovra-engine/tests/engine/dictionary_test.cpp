@@ -1,12 +1,11 @@
-#include "engine/dictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/engine.h"
+#include "kovra/engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "text/text_index.h"
+#include "engine/engine_model.h"
+#include "engine/postprocess.h"
+#include "kovra/text.h"
+#include "ner/ner_model.h"
 
 namespace kovra {
 namespace {
@@ -56,7 +59,7 @@ class ScriptedRecognizer : public EntityRecognizer {
 Engine engine_with_model(std::vector<ScriptedRecognizer::Run> runs,
                          std::vector<std::string>* texts = nullptr) {
   Engine engine = engine_new(
-      std::make_unique<NerModel>(std::make_unique<ScriptedRecognizer>(std::move(runs), texts)));
+      own_ner_model(NerModel(std::make_unique<ScriptedRecognizer>(std::move(runs), texts))));
   engine.ner_mode = 1;
   engine.ner_threshold = 0.1f;
   return engine;

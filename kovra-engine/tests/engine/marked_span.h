@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text/kind.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra::testing_support {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kovra/text.h"
 #include "marked_span.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

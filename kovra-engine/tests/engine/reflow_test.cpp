@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/rule_passes.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/schemes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "kovra/engine.h"
 
 namespace kovra {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "kovra/engine.h"
 
 namespace kovra {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "support/pass_cases.h"
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {

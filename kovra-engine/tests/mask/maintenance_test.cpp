@@ -1,10 +1,8 @@
-#include "mask/maintenance.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "mask/restore.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 namespace {

@@ -1,4 +1,4 @@
-#include "mask/mapping_file.h"
+#include "kovra/mapping_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/messages.h"
-#include "mask/messages.h"
+#include "kovra/messages.h"
 #include "support/temp_folder.h"
 
 namespace kovra {

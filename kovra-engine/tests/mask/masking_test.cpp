@@ -1,11 +1,9 @@
-#include "mask/masking.h"
+#include "kovra/masking.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "mask/restore.h"
 
 namespace kovra {
 namespace {

@@ -1,8 +1,8 @@
-#include "mask/restore.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "kovra/masking.h"
 
 namespace kovra {
 namespace {

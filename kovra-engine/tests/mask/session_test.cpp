@@ -1,11 +1,9 @@
-#include "mask/session.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "mask/maintenance.h"
-#include "text/utf8.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kovra/text.h"
 #include "model_folder.h"
 #include "ner/ner_loader.h"
 #include "ner/ner_model.h"
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {

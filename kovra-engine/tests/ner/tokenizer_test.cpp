@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text_index.h"
+#include "kovra/text.h"
 
 namespace kovra {
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "orgs/org_patterns.h"
-#include "text/regex.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "kovra/text.h"
 #include "orgs/org_list_data.h"
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "quantities/quantities.h"
 #include "quantities/quantity_passes.h"
 #include "quantity_test_util.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

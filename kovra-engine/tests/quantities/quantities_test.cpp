@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "lexicon/numerals.h"
 #include "quantities/quantity_words.h"
 #include "quantity_test_util.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/resolution.h"
+#include "kovra/regex.h"
 #include "rules/address_patterns.h"
-#include "text/regex.h"
 
 namespace kovra {
 namespace {

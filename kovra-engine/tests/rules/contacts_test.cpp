@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "rules/digit_runs.h"
 #include "rules/landline_tails.h"
 #include "rules/masked_ids.h"
 #include "rules/number_lists.h"
 #include "support/pass_cases.h"
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/text.h"
 #include "rules/masked_name_words.h"
-#include "text/text_index.h"
 
 namespace kovra {
 namespace {

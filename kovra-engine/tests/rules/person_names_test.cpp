@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "kovra/regex.h"
+#include "kovra/text.h"
 #include "lexicon/surnames.h"
 #include "rules/person_name_patterns.h"
 #include "rules/person_name_words.h"
-#include "text/regex.h"
-#include "text/text_index.h"
-#include "text/utf8.h"
 
 namespace kovra {
 namespace {

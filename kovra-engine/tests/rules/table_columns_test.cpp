@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_index.h"
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

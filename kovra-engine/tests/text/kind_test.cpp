@@ -1,11 +1,11 @@
-#include "text/kind.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
+
+#include "kovra/kinds.h"
 
 namespace kovra {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/matcher.h"
+#include "kovra/matcher.h"
 
 #include <gtest/gtest.h>
 

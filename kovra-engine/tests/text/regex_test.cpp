@@ -1,4 +1,4 @@
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "text/text_index.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,8 +1,6 @@
-#include "text/utf8.h"
-
 #include <gtest/gtest.h>
 
-#include "text/unicode.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -1,4 +1,4 @@
-#include "wire/wire_forms.h"
+#include "kovra/wire_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/record_reader.h"
-#include "text/kind_json.h"
+#include "kovra/json_record.h"
+#include "kovra/kind_json.h"
 
 namespace kovra {
 namespace {

@@ -1,14 +1,19 @@
-// The JSON forms of the engine's enumerations (`Kind`, `Source`, `Style`), read by the rules of
-// the record reader (base/record_reader.h): a string holding a variant name exactly, or an object
-// with that name as its only key and null as its value. Stateless; safe from any thread.
+// kovra/kind_json.h: the JSON forms of the engine's enumerations (`Kind`, `Source`, `Style`),
+// read by the rules of the record reader (kovra/json_record.h): a string holding a variant name
+// exactly, or an object with that name as its only key and null as its value. Written forms are
+// the variant names of kovra/kinds.h (`kind_name`, `source_name`, `style_name`).
+//
+//   Result<Kind> kind = kind_from_json(Json("Person"));       // Kind::Person
+//   Result<Kind> odd = kind_from_json(Json("person"));        // unknown variant `person`, …
+//
+// Stateless; safe to use from any thread.
 #pragma once
 
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
-#include "base/record_reader.h"
-#include "text/kind.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
+#include "kovra/kinds.h"
 
 namespace kovra {
 

@@ -1,8 +1,17 @@
-// The value types every detector and the masking side share: what an item is (`Kind`), who found
-// it (`Source`), where it lies (`Span`) and how it is replaced (`Style`). Plain values, freely
-// copied; the tables behind them are constant data, safe to read from any thread.
+// kovra/kinds.h: the value types every detector and the masking side share: what an item is
+// (`Kind`), who found it (`Source`), where it lies (`Span`) and how it is replaced (`Style`),
+// with each kind's Chinese label and each variant's name as it travels in JSON (the JSON readers
+// are in kovra/kind_json.h and kovra/wire_forms.h).
+//
+//   const Span span{0, 2, Kind::Person, Source::Rule};  // characters [0, 2) of its text
+//   kind_label(span.kind);                               // "人名"
+//   kind_from_name("Phone");                             // Kind::Phone
+//
+// Plain values, freely copied; the tables behind them are constant data, safe to read from any
+// thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

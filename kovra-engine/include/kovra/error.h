@@ -1,6 +1,18 @@
-// The one error value of the system: a kind that callers test, a message for the user and the
-// chain of causes that led to it. Errors travel as values (`Result<T>`); no exception leaves a
-// subsystem through its public functions.
+// kovra/error.h: the one error value of the system.
+//
+// An `Error` carries a kind that callers test, a message for the user and the chain of causes
+// that led to it. Errors travel as values: every fallible function of the engine answers a
+// `Result<T>`, which holds either the value or the error, and no exception leaves the engine
+// through its public functions.
+//
+//   Result<std::string> text = read_utf8_file(path);
+//   if (!text) {
+//     if (text.error().kind == ErrorKind::Io) log(text.error().display());
+//     return fail(text.error().wrap("读取失败"));
+//   }
+//   use(*text);
+//
+// Plain values, freely copied; safe to pass between threads.
 #pragma once
 
 #include <expected>
@@ -40,6 +52,8 @@ inline Error make_error(ErrorKind kind, std::string message) {
   return Error{kind, std::move(message), {}};
 }
 
+// The value of a fallible operation, or its error (`std::expected`): test it like a pointer,
+// read the value with `*` or `->` and the failure with `.error()`.
 template <class T>
 using Result = std::expected<T, Error>;
 

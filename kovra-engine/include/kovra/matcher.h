@@ -1,6 +1,12 @@
-// A multi-pattern string matcher: finds the non-overlapping leftmost-longest occurrences of a
-// set of literal words in UTF-8 text. Among equal patterns the first added wins. Optionally ASCII
-// letters compare without regard to case (other bytes always exactly).
+// kovra/matcher.h: a multi-pattern string matcher. It finds the non-overlapping leftmost-longest
+// occurrences of a set of literal words in UTF-8 text; among equal words the first added wins.
+// Optionally ASCII letters compare without regard to case (other bytes always exactly). The
+// engine's word list and whitelist search with it.
+//
+//   const Matcher matcher = Matcher::build({"张三", "张三丰"});
+//   for (const Matcher::Hit& hit : matcher.find_all("张三丰来了")) {
+//     // hit.pattern == 1, bytes [hit.start, hit.end) == "张三丰"
+//   }
 //
 // The words are compiled, reversed, into an Aho-Corasick automaton over bytes. A search reads the
 // text backwards in blocks, which gives for every position the longest word that starts there,

@@ -1,9 +1,16 @@
-// Regular expressions in the one dialect of the system's patterns (Unicode classes, `\p{Han}`,
-// `\b`, class difference `[X--[Y]]`, leftmost-first alternation, lazy repetition, inline flags),
-// run on a linear-time engine. Each pattern is translated once and compiled on one of two back
-// ends: RE2 for every pattern without `\b`/`\B`, PCRE2 (UTF, UCP, JIT, match limit) for those
-// with a Unicode word boundary. Offsets are byte offsets into the subject, which must be valid
-// UTF-8 (validated where text enters the system; never re-checked here).
+// kovra/regex.h: regular expressions in the one dialect of the system's patterns (Unicode
+// classes, `\p{Han}`, `\b`, class difference `[X--[Y]]`, leftmost-first alternation, lazy
+// repetition, inline flags), run on a linear-time engine. Each pattern is translated once and
+// compiled on one of two back ends: RE2 for every pattern without `\b`/`\B`, PCRE2 (UTF, UCP,
+// JIT, match limit) for those with a Unicode word boundary. Offsets are byte offsets into the
+// subject, which must be valid UTF-8 (validated where text enters the system; never re-checked
+// here); `TextIndex::char_at_byte` (kovra/text.h) turns them into character positions.
+//
+//   Result<Regex> re = Regex::compile(R"(\b[A-Z]{2}\d{4}\b)");
+//   if (!re) return fail(re.error());            // the engine's description of the fault
+//   for (const RegexMatch& m : re->find_all(text)) use(text.substr(m.start, m.end - m.start));
+//
+//   static const Regex kDate = Regex::builtin(R"(\d{4}年\d{1,2}月)");  // compiled once
 //
 // A compiled `Regex` is immutable and safe to share between threads. Built-in patterns are
 // compiled once per process with `Regex::builtin` inside a function-local static.
@@ -17,7 +24,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/error.h"
+#include "kovra/error.h"
 
 namespace kovra {
 

@@ -1,6 +1,14 @@
-// Reading and writing whole files. Every file the application writes goes through
-// `write_file_atomically`: the bytes go to a new temporary file in the target's folder, which is
-// then renamed over the target, so a failed write never leaves a partial or emptied file.
+// kovra/files.h: reading and writing whole files.
+//
+// Every file the application writes (settings, word list, exports, mapping tables, schemes) goes
+// through `write_file_atomically`: the bytes go to a new temporary file in the target's folder,
+// which is then renamed over the target, so a failed write never leaves a partial or emptied
+// file. Files that must hold text are read with `read_utf8_file` (kovra/text.h).
+//
+//   if (Result<void> saved = write_file_atomically(path, text); !saved) {
+//     show(std::string(kSaveFailed) + saved.error().message);  // kovra/messages.h
+//   }
+//
 // Stateless; safe to use from any thread.
 #pragma once
 
@@ -9,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
+#include "kovra/error.h"
 
 namespace kovra {
 
@@ -18,7 +26,7 @@ inline constexpr std::size_t kDefaultMaxFileBytes = std::size_t{64} << 20;
 
 // The whole content of a regular file of at most `max_bytes` bytes (a link is followed to its
 // target). Never blocks on what is not a plain file: folders, devices (such as /dev/zero), pipes
-// and sockets fail with the `Io` error `kNotRegularFile` (base/messages.h) without being read, a
+// and sockets fail with the `Io` error `kNotRegularFile` (kovra/messages.h) without being read, a
 // larger file with "文件太大，超过 N MB" (`file_too_large_text`) after at most `max_bytes` + 1
 // bytes. Other failures are `Io` errors whose message is the system's text for the failure (such
 // as "No such file or directory").

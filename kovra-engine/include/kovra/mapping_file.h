@@ -1,5 +1,5 @@
-// The mapping-table file (`.kvmap`): the session's mapping table saved so that placeholders can
-// be restored after a restart or on another machine.
+// kovra/mapping_file.h: the mapping-table file (`.kvmap`), the session's mapping table saved so
+// that placeholders can be restored after a restart or on another machine.
 //
 // Written form: one JSON object on a single line, UTF-8 without a byte-order mark and without a
 // final line feed, its members in ascending byte order of their names:
@@ -14,8 +14,17 @@
 // entries, style, custom. None of the three may be null or be given twice; a name repeated inside
 // `entries` keeps its last value. Only JSON white space may stand around the value.
 //
+// Exporting and importing:
+//
+//   std::string text;
+//   { std::lock_guard lock(session_mutex); text = mapping_file_text(session); }
+//   Result<void> saved = write_mapping_text(path, text);  // outside the lock
+//
+//   Result<Mapping> read = read_mapping_file(path);
+//   if (read) { std::lock_guard lock(session_mutex); merge_mapping(session, *read); }
+//
 // Plain functions; the caller takes the session's lock to build the text and releases it before
-// writing the file.
+// writing the file. The user-visible texts of these files are in kovra/messages.h.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +32,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
-#include "mask/session.h"
+#include "kovra/error.h"
+#include "kovra/masking.h"
 
 namespace kovra {
 
@@ -39,7 +48,7 @@ std::string mapping_file_text(const MaskSession& session);
 
 // Reads a mapping record from a file's text: a session in which only `style`, `entries` and
 // `custom` are filled. Any fault fails with a `Format` error whose message is
-// kMappingNotOurs (the parser's own description is dropped). An `entries` without members is
+// `kMappingNotOurs` (the parser's own description is dropped). An `entries` without members is
 // read as such; the import command tells the user (kMappingFileEmpty).
 Result<Mapping> parse_mapping(std::string_view text);
 

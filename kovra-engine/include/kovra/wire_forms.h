@@ -1,15 +1,20 @@
-// The wire forms of spans: how a span crosses the command boundary as JSON, read by the rules of
-// the record reader (base/record_reader.h), and the answer of `detect`. Stateless; safe to use
-// from any thread.
+// kovra/wire_forms.h: the wire forms of spans, how a span crosses the command boundary as JSON,
+// read by the rules of the record reader (kovra/json_record.h), and the answer of `detect`.
+//
+//   Result<std::vector<Span>> spans = spans_from_json(args["spans"]);  // [[0,2,"Person","Ner"]]
+//   std::string answer = write_compact(detected_spans_json(found, text));
+//   // [{"start":0,"end":2,"kind":"Person","label":"人名","source":"Ner","text":"张三"}]
+//
+// Stateless; safe to use from any thread.
 #pragma once
 
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
-#include "text/kind.h"
+#include "kovra/error.h"
+#include "kovra/json_record.h"
+#include "kovra/kinds.h"
 
 namespace kovra {
 

@@ -1,10 +1,22 @@
-// The record reader: how values cross the command boundary as JSON, and the rules every record on
-// that boundary and in the system's files (settings, scheme, mapping table, error queue) is read
-// by. These are the only readers of records, texts and enumerations: the engine's file readers
-// and the shell's commands share them, so one value is refused with one text everywhere.
+// kovra/json_record.h: the JSON record layer, how the system's records travel as JSON on the
+// command boundary and in its files (settings, schemes, mapping tables, the error queue). It sits
+// on nlohmann-json and adds what the record forms need.
 //
-// Reading works on a value that was parsed beforehand (a command's argument object, or a file's
-// text parsed with `parse_json`):
+// Parsing and writing:
+//   - `parse_json` reads one complete JSON text of bounded nesting and notes every member whose
+//     key was repeated in its object, so that a record reader can reject a field given twice
+//     while the parsed value keeps the last one;
+//   - `member_pointer` and `element_pointer` name a value inside a parsed document;
+//   - `write_compact` (answers, events) and `write_indented` (settings and scheme files) write the
+//     two layouts of the system. Objects of `Json` keep their members in ascending byte order of
+//     the keys (the order of a generic value); `OrderedJson` keeps them in insertion order (the
+//     fixed order of a record), so records are built as `OrderedJson` with their keys in the
+//     order of their tables.
+//
+// Reading records (`read_record`, `read_list` and the value readers): these are the only readers
+// of records, texts and enumerations; the engine's file readers and the shell's commands share
+// them, so one value is refused with one text everywhere. Reading works on a value that was
+// parsed beforehand (a command's argument object, or a file's text parsed with `parse_json`):
 //   - a record is a JSON object whose members are taken in ascending byte order of their keys;
 //     unknown keys are skipped with their values; the first member whose value is refused decides
 //     the error; only when every present member was accepted is the first missing required field
@@ -24,12 +36,25 @@
 //   invalid length 3, expected struct Span with 4 elements
 //   missing field `start`
 // Every failure is an `Error` of kind `Format` carrying such a text as its message; the caller
-// puts the argument key and command name in front of it.
+// puts the argument key and command name in front of it. The readers of the engine's own
+// enumerations and spans build on these (kovra/kind_json.h, kovra/wire_forms.h).
 //
-// Writing: records are built as `OrderedJson` with their keys in the order of their tables and
-// written with `write_compact` (answers, events) or `write_indented` (settings and scheme files).
-// The readers of the engine's own enumerations and spans build on these (text/kind_json.h,
-// wire/wire_forms.h).
+// A record reader, for a record `struct Rule { std::string pattern; Kind kind; }`:
+//
+//   Result<Rule> rule_from_json(const Json& value, const JsonPlace& place) {
+//     Rule rule;
+//     const std::array<RecordFieldReader, 2> fields{{
+//         field_into("pattern", true, rule.pattern, text_from_json),
+//         field_into("kind", true, rule.kind, kind_from_json),
+//     }};
+//     Result<void> read = read_record(value, place, "Rule", fields);
+//     if (!read) return std::unexpected(std::move(read.error()));
+//     return rule;
+//   }
+//
+//   Result<JsonDocument> doc = parse_json(file_text);  // a file: repeated keys are refused
+//   Result<Rule> rule = doc ? rule_from_json(doc->value, JsonPlace{&*doc, ""})
+//                           : std::unexpected(doc.error());
 //
 // Stateless; safe to use from any thread.
 #pragma once
@@ -37,16 +62,88 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "base/error.h"
-#include "base/json_record.h"
+#include "kovra/error.h"
 
 namespace kovra {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// The deepest nesting of arrays and objects `parse_json` accepts: the top-level value counts as
+// one level. The system's records nest a few levels deep; the cap keeps a hostile text (a file of
+// nothing but "[") from costing more than its own size.
+inline constexpr std::size_t kMaxJsonDepth = 128;
+
+// The members of a parsed text whose key stood twice in one object. Kept as a tree of the path
+// components that lead to such objects, so that its size grows with the text's size and never
+// with its depth. Filled only by `parse_json`.
+class RepeatedKeys {
+ public:
+  // The node of the top-level value.
+  static constexpr std::size_t kRoot = 0;
+
+  // True when the member `key` of the object at `object_pointer` ("" for the root, "/a/0" for
+  // element 0 of member "a") was given more than once.
+  bool contains(std::string_view object_pointer, std::string_view key) const;
+  bool empty() const { return keys_.empty(); }
+
+  // The node of the value found under `component` (a key, or an array index in decimal) of the
+  // value at node `parent`; made on first use.
+  std::size_t child(std::size_t parent, std::string component);
+  // Notes that the object at node `object` held `key` more than once.
+  void add(std::size_t object, std::string key) { keys_.emplace(object, std::move(key)); }
+
+ private:
+  std::map<std::pair<std::size_t, std::string>, std::size_t> children_;
+  std::set<std::pair<std::size_t, std::string>> keys_;
+};
+
+// A parsed JSON text. Where one object held the same key twice, `value` keeps the last value and
+// `repeated` notes the member.
+struct JsonDocument {
+  Json value;
+  RepeatedKeys repeated;
+
+  // True when the member `key` of the object at `object_pointer` ("" for the root) was repeated.
+  bool is_repeated(std::string_view object_pointer, std::string_view key) const {
+    return repeated.contains(object_pointer, key);
+  }
+};
+
+// Parses one complete JSON text (RFC 8259). Only JSON white space (space, tab, line feed,
+// carriage return) may stand around the value; a byte-order mark, comments and trailing text are
+// refused, and so is a text nested deeper than `kMaxJsonDepth`. Fails with a `Format` error
+// carrying the parser's description, or "JSON 嵌套超过 128 层" (kovra/messages.h). Time and memory
+// grow with the text's length only.
+Result<JsonDocument> parse_json(std::string_view text);
+
+// The JSON pointer of member `key` of the object at `object_pointer` (escapes "~" and "/").
+std::string member_pointer(std::string_view object_pointer, std::string_view key);
+// The JSON pointer of element `index` of the array at `array_pointer`.
+std::string element_pointer(std::string_view array_pointer, std::size_t index);
+
+// Writes a value with no white space between tokens. Strings escape only the quotation mark, the
+// backslash and U+0000..U+001F (\b \t \n \f \r, the rest as \u00xx); every other character is
+// written as its UTF-8 bytes. Ill-formed UTF-8 in a string is written as U+FFFD.
+std::string write_compact(const Json& value);
+std::string write_compact(const OrderedJson& value);
+
+// Writes a value in the indented layout: each member or element on its own line, indented by two
+// spaces per level, "key": value; empty arrays and objects as [] and {}; no final line feed.
+std::string write_indented(const Json& value);
+std::string write_indented(const OrderedJson& value);
+
+// Reading records.
 
 // Where a value being read sits: the parsed document it came from (null for a value parsed
 // elsewhere, such as a command argument) and its JSON pointer in that document. Only used to find
