@@ -18,7 +18,7 @@
 //
 //   Result<std::vector<Span>> spans = detect_spans(engine, "请联系张三，电话13800138000", true);
 //   if (!spans) return fail(spans.error());  // only a failed model run fails
-//   for (const Span& span : *spans) { /* characters [span.start, span.end), span.kind */ }
+//   // *spans: [3, 5) Person "张三" and [8, 19) Phone "13800138000", both source Rule
 //
 // Ownership and threads: the application keeps exactly one engine behind its own lock (taken
 // before the session's). Every function here that takes an `Engine&` needs the engine exclusively

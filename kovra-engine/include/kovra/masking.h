@@ -7,12 +7,13 @@
 // sharing a partial mask, and holds the mapping table from which placeholders are restored. Every
 // replacement the system hands out comes from `placeholder_for` on the application's one session.
 //
-//   MaskSession session;                                  // style Placeholder
+//   const std::string text = "张三的电话是13800138000";
 //   Result<std::vector<Span>> spans = detect_spans(engine, text, true);  // kovra/engine.h
 //   if (!spans) return fail(spans.error());
+//   MaskSession session;                                    // style Placeholder
 //   std::string masked = mask_text(text, *spans, session);  // "[人名1]的电话是[手机号1]"
 //   // ... the masked text goes out, a reply comes back with the placeholders in it ...
-//   std::string real = restore_text(reply, session);        // the real names back
+//   std::string real = restore_text("请回复[人名1]", session);  // "请回复张三"
 //
 // Ownership and threads: the session is a plain value. The application keeps its one session
 // behind its own lock (taken after the engine's when both are needed), and a caller holds that
