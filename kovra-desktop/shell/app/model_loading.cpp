@@ -14,8 +14,8 @@
 #include "app/log.h"
 #include "app/messages.h"
 #include "app/panic_hook.h"
-#include "ner/ner_loader.h"
-#include "text/utf8.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {
@@ -34,11 +34,11 @@ fs::path folder_text(const fs::path& folder) {
 
 void load_named_entity_model(AppState& state, const fs::path& model_dir) {
   const auto started = std::chrono::steady_clock::now();
-  Result<NerModel> model = load_ner_model(folder_text(model_dir), /*quantised=*/true);
+  Result<NerModelPtr> model = load_engine_model(folder_text(model_dir), /*quantised=*/true);
   if (model) {
     {
       Locked<Engine> engine = state.lock_engine();
-      engine->ner = std::make_unique<NerModel>(std::move(*model));
+      engine->ner = std::move(*model);
     }
     state.model_ready.exchange(true);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -67,7 +67,7 @@ fs::path model_folder(const std::optional<fs::path>& resource_dir) {
   if (resource_dir) {
     const fs::path models = *resource_dir / kModelFolderName;
     std::error_code error;
-    if (fs::exists(models / kQuantisedModelFile, error)) return models;
+    if (fs::exists(engine_model_file(models, /*quantised=*/true), error)) return models;
   }
   return fs::path(kDevelopmentModelFolder);
 }

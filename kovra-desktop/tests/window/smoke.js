@@ -16,8 +16,6 @@ async function settledPill() {
   return {text: pill.textContent, error: pill.classList.contains('error'), seenAt: Date.now(),
           pageStart: performance.timeOrigin};
 }
-out.modelPill = await settledPill();
-
 // Files dragged onto the window from outside (drag_files.py) arrive as the shell's drag events.
 const drags = [];
 let dropped = () => {};
@@ -33,6 +31,8 @@ for (const name of ['file-drag-enter', 'file-drag-leave', 'file-drop']) {
     }
   });
 }
+
+out.modelPill = await settledPill();
 
 // A raw service call through the channel the bridge script uses.
 async function service(name, args) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
-#include "text/kind.h"
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/kinds.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {
