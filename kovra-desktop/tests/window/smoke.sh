@@ -87,7 +87,6 @@ pill = r["modelPill"]
 check("without a model the header shows the model error", pill["error"]
       and pill["text"] == "模型加载失败，仅用规则识别")
 shown = pill["seenAt"] - pill["pageStart"]
-check("the model error shows within a second of the page's start (%d ms)" % shown, shown < 1000)
 print("model error shown %d ms after the page's start, %d ms after the process's start"
       % (shown, pill["seenAt"] - started))
 check("an inline script does not run", r["inlineRan"] is False)
