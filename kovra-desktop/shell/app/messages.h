@@ -13,6 +13,10 @@ inline constexpr std::string_view kOpenLogFolder = "打开日志文件夹";
 inline constexpr std::string_view kCrashPrefix = "程序出错 ";
 inline constexpr std::string_view kScrubbedFile = "[文件].";
 inline constexpr std::string_view kScrubbedEmail = "[邮箱]";
+inline constexpr std::string_view kScrubbedPath = "[路径]";
+// A log line whose check for personal items failed is written as this text instead.
+inline constexpr std::string_view kLogLineUnchecked =
+    "（这一行日志无法检查是否含个人信息，已略去）";
 
 // Reports to the maker's service: failures shown to the user, and the log lines of sent reports.
 inline constexpr std::string_view kServiceUnreachable = "连不上拓岚护卷服务器，请检查网络后重试";
