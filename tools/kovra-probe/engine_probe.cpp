@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/startup.h"
 #include "kovra/engine.h"
 #include "kovra/kinds.h"
 #include "kovra/mapping_file.h"
@@ -136,6 +137,7 @@ std::filesystem::path default_model_dir() {
   return error ? std::filesystem::path("models") : self.parent_path() / "models";
 }
 
+<<<<<<< HEAD
 // The engine as the application sets it up: the model loaded (quantised) when the folder has
 // one, else a one-line report and detection on rules and word lists.
 Engine application_engine(const std::filesystem::path& model_dir) {
@@ -143,11 +145,20 @@ Engine application_engine(const std::filesystem::path& model_dir) {
   engine.ner_mode = 1;
   engine.ner_threshold = 0.1f;
   Result<NerModelPtr> model = load_engine_model(model_dir, true);
+=======
+void load_model(Engine& engine, const std::filesystem::path& model_dir) {
+  Result<NerModel> model = load_ner_model(model_dir, true);
+>>>>>>> 6d798a0 (kovra-probe invoke starts through the application's start-up steps and its engine)
   if (model) {
     engine.ner = std::move(*model);
   } else {
     std::cerr << "kovra-probe: 命名实体模型未加载：" << model.error().display() << '\n';
   }
+}
+
+Engine application_engine(const std::filesystem::path& model_dir) {
+  Engine engine = startup_engine();
+  load_model(engine, model_dir);
   return engine;
 }
 
