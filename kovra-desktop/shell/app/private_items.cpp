@@ -8,7 +8,7 @@
 #include "app/error_queue.h"
 #include "app/folders.h"
 #include "app/messages.h"
-#include "rules/rule_detector.h"
+#include "engine/rule_passes.h"
 #include "text/kind.h"
 #include "text/regex.h"
 #include "text/text_index.h"
