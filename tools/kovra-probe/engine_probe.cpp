@@ -137,18 +137,8 @@ std::filesystem::path default_model_dir() {
   return error ? std::filesystem::path("models") : self.parent_path() / "models";
 }
 
-<<<<<<< HEAD
-// The engine as the application sets it up: the model loaded (quantised) when the folder has
-// one, else a one-line report and detection on rules and word lists.
-Engine application_engine(const std::filesystem::path& model_dir) {
-  Engine engine = engine_new();
-  engine.ner_mode = 1;
-  engine.ner_threshold = 0.1f;
-  Result<NerModelPtr> model = load_engine_model(model_dir, true);
-=======
 void load_model(Engine& engine, const std::filesystem::path& model_dir) {
-  Result<NerModel> model = load_ner_model(model_dir, true);
->>>>>>> 6d798a0 (kovra-probe invoke starts through the application's start-up steps and its engine)
+  Result<NerModelPtr> model = load_engine_model(model_dir, true);
   if (model) {
     engine.ner = std::move(*model);
   } else {

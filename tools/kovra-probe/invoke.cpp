@@ -107,15 +107,15 @@ Environment probe_environment(const std::filesystem::path& data) {
 // Runs the calls in order, each after the previous one answered.
 int run_calls(const InvokeOptions& options, const Environment& env) {
   AppState state(startup_engine());
+  ScriptedPlatform platform;
   const std::unique_ptr<ReportUploadScheduler> uploads =
-      setup_app(state, std::span<const std::string>(), env);
+      setup_app(state, std::span<const std::string>(), platform.events, env);
   if (options.models) {
     Locked<Engine> engine = state.lock_engine();
     load_model(*engine, *options.models);
     if (engine->ner) state.model_ready = true;
   }
 
-  ScriptedPlatform platform;
   for (const DialogAnswer& answer : options.answers) platform.dialogs.push(answer);
   CommandBridge bridge(CommandContext{state, platform.services(), std::string(kAppVersion), env});
 

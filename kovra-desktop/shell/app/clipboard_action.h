@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "mask/restore.h"
+#include "kovra/masking.h"
 #include "platform/services.h"
 
 namespace kovra {

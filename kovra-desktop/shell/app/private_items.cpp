@@ -8,12 +8,10 @@
 #include "app/error_queue.h"
 #include "app/folders.h"
 #include "app/messages.h"
-#include "engine/rule_passes.h"
-#include "text/kind.h"
-#include "text/regex.h"
-#include "text/text_index.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "kovra/engine.h"
+#include "kovra/kinds.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

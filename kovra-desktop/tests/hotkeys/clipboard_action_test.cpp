@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
-#include "mask/maintenance.h"
+#include "kovra/masking.h"
 #include "scripted_services.h"
 
 namespace kovra {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/files.h"
+#include "kovra/files.h"
 #include "desktop_services.h"
 #include "gobject_ptr.h"
 #include "support/temp_folder.h"
