@@ -106,8 +106,10 @@ Environment probe_environment(const std::filesystem::path& data) {
 
 // Runs the calls in order, each after the previous one answered.
 int run_calls(const InvokeOptions& options, const Environment& env) {
-  AppState state(startup_engine());
-  ScriptedPlatform platform;
+  // Start-up leaves the model-loading thread running detached, so the state and the event sink
+  // it uses live until the process ends.
+  static AppState& state = *new AppState(startup_engine());
+  static ScriptedPlatform& platform = *new ScriptedPlatform();
   const std::unique_ptr<ReportUploadScheduler> uploads =
       setup_app(state, std::span<const std::string>(), platform.events, env);
   if (options.models) {
