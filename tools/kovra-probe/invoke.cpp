@@ -13,6 +13,7 @@
 // "error: " and its text and ends the run with exit status 1.
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,14 @@ Environment probe_environment(const std::filesystem::path& data) {
   };
 }
 
+// Waits until the model-loading thread of start-up has ended its attempt (the model is in the
+// engine or its error is kept), so that the process never ends under the thread's feet.
+void wait_for_model_attempt(AppState& state) {
+  while (!state.model_ready && !state.lock_model_error()->has_value()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Runs the calls in order, each after the previous one answered.
 int run_calls(const InvokeOptions& options, const Environment& env) {
   // Start-up leaves the model-loading thread running detached, so the state and the event sink
@@ -129,10 +139,12 @@ int run_calls(const InvokeOptions& options, const Environment& env) {
     const CommandResult result = answered.get();
     if (!result) {
       std::cout << "error: " << result.error() << std::endl;
+      wait_for_model_attempt(state);
       return 1;
     }
     std::cout << write_compact(*result) << std::endl;
   }
+  wait_for_model_attempt(state);
   return 0;
 }
 
