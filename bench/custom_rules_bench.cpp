@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "corpus.h"
-#include "engine/custom_rules.h"
-#include "engine/engine.h"
-#include "mask/maintenance.h"
-#include "mask/mapping_file.h"
-#include "mask/session.h"
-#include "text/regex.h"
-#include "text/text_index.h"
+#include "kovra/engine.h"
+#include "kovra/mapping_file.h"
+#include "kovra/masking.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra::bench {
 namespace {

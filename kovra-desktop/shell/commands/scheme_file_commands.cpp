@@ -8,8 +8,8 @@
 
 #include "commands/command_table.h"
 #include "commands/messages.h"
-#include "engine/custom_rules.h"
-#include "engine/messages.h"
+#include "kovra/engine.h"
+#include "kovra/messages.h"
 #include "records/rule_records.h"
 #include "records/scheme_file.h"
 

@@ -10,8 +10,8 @@
 #include "app/apply_settings.h"
 #include "app/folders.h"
 #include "commands/command_table.h"
-#include "engine/custom_rules.h"
-#include "engine/messages.h"
+#include "kovra/engine.h"
+#include "kovra/messages.h"
 #include "records/settings_record.h"
 
 namespace kovra {

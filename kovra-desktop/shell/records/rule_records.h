@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kovra/engine.h"
 #include "kovra/error.h"
 #include "kovra/json_record.h"
 #include "kovra/kinds.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 #include "text/regex_impl.h"
 #include "text/regex_window.h"
 

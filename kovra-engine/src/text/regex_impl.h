@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 
 namespace kovra::regex_detail {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "text/utf8.h"
+#include "kovra/text.h"
 
 namespace kovra {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
+#include "kovra/error.h"
 
 namespace kovra {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/regex.h"
+#include "kovra/regex.h"
 #include "text/regex_window.h"
 
 namespace kovra {
