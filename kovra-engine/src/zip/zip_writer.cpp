@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "kovra/text.h"
 #include "zip/messages.h"
 
 namespace kovra {
@@ -38,9 +37,11 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
+// Package part names are UTF-8 (the packaging conventions require it), so a name beyond ASCII
+// is marked as such.
 std::uint16_t name_flags(std::string_view name) {
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) >= 0x80) return utf8_valid(name) ? kUtf8NameFlag : 0;
+    if (static_cast<unsigned char>(c) >= 0x80) return kUtf8NameFlag;
   }
   return 0;
 }

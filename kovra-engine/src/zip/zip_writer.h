@@ -5,7 +5,7 @@
 // added, under the names given; each is compressed with Deflate at zlib's default level, stamped
 // 1980-01-01 00:00:00 (the earliest time the format can hold), and written without extra fields,
 // comments, file permissions (made by MS-DOS, no attributes), data descriptors or ZIP64 records.
-// Names that are UTF-8 beyond ASCII carry the format's UTF-8 flag.
+// Names beyond ASCII carry the format's UTF-8 flag (package part names are UTF-8).
 //
 //   ZipWriter zip;
 //   if (Result<void> added = zip.add("[Content_Types].xml", types); !added) return
