@@ -1,10 +1,7 @@
 #include "office/docx_builder.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
-
-#include "office/package_writer.h"
 
 namespace kovra {
 namespace {
@@ -17,7 +14,8 @@ void append_runs(std::string& xml, std::string_view text) {
   std::size_t from = 0;
   while (true) {
     const std::size_t feed = text.find('\n', from);
-    const std::string_view line = text.substr(from, feed == std::string_view::npos ? text.npos : feed - from);
+    const std::string_view line =
+        text.substr(from, feed == std::string_view::npos ? text.npos : feed - from);
     if (from != 0) xml += "<w:r><w:br/></w:r>";
     xml += "<w:r><w:t xml:space=\"preserve\">" + xml_escape_attr(line) + "</w:t></w:r>";
     if (feed == std::string_view::npos) return;
@@ -77,16 +75,19 @@ std::string document_part(const std::vector<WordBlock>& blocks) {
 
 }  // namespace
 
-Result<std::string> build_docx(const std::vector<WordBlock>& blocks) {
+std::vector<PackageEntry> docx_package(const std::vector<WordBlock>& blocks) {
   const ContentOverride main{
       "/word/document.xml",
       "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"};
-  const std::array<PackageEntry, 3> entries = {
+  return {
       PackageEntry{"[Content_Types].xml", content_types_part(std::span(&main, 1))},
       PackageEntry{"_rels/.rels", package_relationships_part("word/document.xml")},
       PackageEntry{"word/document.xml", document_part(blocks)},
   };
-  return write_zip_package(entries);
+}
+
+Result<std::string> build_docx(const std::vector<WordBlock>& blocks) {
+  return write_zip_package(docx_package(blocks));
 }
 
 }  // namespace kovra

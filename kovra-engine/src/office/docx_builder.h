@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kovra/error.h"
+#include "office/package_writer.h"
 
 namespace kovra {
 
@@ -33,7 +34,10 @@ struct WordTable {
 // One block of a Word document, in document order.
 using WordBlock = std::variant<WordParagraph, WordTable>;
 
-// The bytes of the package, or the ZIP writer's error.
+// The entries of the package, in archive order.
+std::vector<PackageEntry> docx_package(const std::vector<WordBlock>& blocks);
+
+// The bytes of the package (`docx_package` written as a ZIP archive), or the ZIP writer's error.
 Result<std::string> build_docx(const std::vector<WordBlock>& blocks);
 
 }  // namespace kovra

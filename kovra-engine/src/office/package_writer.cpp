@@ -1,7 +1,7 @@
 #include "office/package_writer.h"
 
 #include "kovra/text.h"
-#include "office/xml_escape.h"
+#include "office/xml_text.h"
 #include "zip/zip_writer.h"
 
 namespace kovra {

@@ -3,8 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "office/package_writer.h"
-
 namespace kovra {
 namespace {
 
@@ -111,7 +109,7 @@ std::string theme_part() {
     std::string_view value;
   };
   static constexpr Colour kColours[] = {
-      {"dk1", "000000"},     {"lt1", "FFFFFF"},     {"dk2", "1F2937"},  {"lt2", "F3F4F6"},
+      {"dk1", "000000"},     {"lt1", "FFFFFF"},     {"dk2", "1F2937"},     {"lt2", "F3F4F6"},
       {"accent1", "2563EB"}, {"accent2", "16A34A"}, {"accent3", "D97706"}, {"accent4", "DC2626"},
       {"accent5", "7C3AED"}, {"accent6", "0891B2"}, {"hlink", "2563EB"},   {"folHlink", "7C3AED"},
   };
@@ -150,7 +148,7 @@ std::string theme_part() {
 
 }  // namespace
 
-Result<std::string> build_pptx(const std::vector<SlideTexts>& given) {
+std::vector<PackageEntry> pptx_package(const std::vector<SlideTexts>& given) {
   const std::vector<SlideTexts> one_empty = {SlideTexts{std::string()}};
   const std::vector<SlideTexts>& slides = given.empty() ? one_empty : given;
 
@@ -196,7 +194,11 @@ Result<std::string> build_pptx(const std::vector<SlideTexts>& given) {
   entries.push_back({"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
                      relationships_part(std::span(&to_master, 1))});
   entries.push_back({"ppt/theme/theme1.xml", theme_part()});
-  return write_zip_package(entries);
+  return entries;
+}
+
+Result<std::string> build_pptx(const std::vector<SlideTexts>& slides) {
+  return write_zip_package(pptx_package(slides));
 }
 
 }  // namespace kovra

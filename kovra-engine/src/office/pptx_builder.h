@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "kovra/error.h"
+#include "office/package_writer.h"
 
 namespace kovra {
 
 // One slide: its texts in order; a text may hold line feeds, each line a paragraph.
 using SlideTexts = std::vector<std::string>;
 
-// The bytes of the package, or the ZIP writer's error. An empty list gives one slide holding one
-// empty title paragraph.
+// The entries of the package, in archive order. An empty list gives one slide holding one empty
+// title paragraph.
+std::vector<PackageEntry> pptx_package(const std::vector<SlideTexts>& slides);
+
+// The bytes of the package (`pptx_package` written as a ZIP archive), or the ZIP writer's error.
 Result<std::string> build_pptx(const std::vector<SlideTexts>& slides);
 
 }  // namespace kovra

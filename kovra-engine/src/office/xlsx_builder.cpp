@@ -9,7 +9,6 @@
 
 #include "kovra/text.h"
 #include "office/messages.h"
-#include "office/package_writer.h"
 
 namespace kovra {
 namespace {
@@ -22,7 +21,8 @@ constexpr std::u32string_view kForbiddenInSheetNames = U"[]:*?/\\";
 // escaping would drop are dropped first, so that the name never ends up empty in the workbook.
 std::u32string cleaned_sheet_name(std::string_view source, std::size_t number) {
   std::u32string name;
-  for (const char32_t c : decode_utf8(utf8_valid(source) ? std::string(source) : utf8_repair(source))) {
+  for (const char32_t c :
+       decode_utf8(utf8_valid(source) ? std::string(source) : utf8_repair(source))) {
     if (kForbiddenInSheetNames.find(c) != std::u32string_view::npos) continue;
     if (is_dropped_control(c)) continue;
     if (name.size() == kMaxSheetNameChars) break;
@@ -122,7 +122,7 @@ std::string cell_number_text(double value) {
   return std::string(buffer, r.ptr);
 }
 
-Result<std::string> build_xlsx(const std::vector<LegacySheet>& sheets) {
+Result<std::vector<PackageEntry>> xlsx_package(const std::vector<LegacySheet>& sheets) {
   if (sheets.empty()) return fail(ErrorKind::Format, std::string(office_messages::kNoSheets));
   std::vector<PackageEntry> entries;
   std::vector<ContentOverride> overrides = {
@@ -140,8 +140,9 @@ Result<std::string> build_xlsx(const std::vector<LegacySheet>& sheets) {
     const std::string number = std::to_string(n);
     const std::string part = "worksheets/sheet" + number + ".xml";
     entries.push_back({"xl/" + part, worksheet_part(sheets[n - 1])});
-    overrides.push_back({"/xl/" + part,
-                         "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"});
+    overrides.push_back(
+        {"/xl/" + part,
+         "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"});
     const std::u32string name =
         unique_sheet_name(cleaned_sheet_name(sheets[n - 1].sheet_name, n), taken_names);
     workbook += "<sheet name=\"" + xml_escape_attr(to_utf8(name)) + "\" sheetId=\"" + number +
@@ -153,7 +154,13 @@ Result<std::string> build_xlsx(const std::vector<LegacySheet>& sheets) {
   entries.push_back({"_rels/.rels", package_relationships_part("xl/workbook.xml")});
   entries.push_back({"xl/workbook.xml", std::move(workbook)});
   entries.push_back({"xl/_rels/workbook.xml.rels", relationships_part(relationships)});
-  return write_zip_package(entries);
+  return entries;
+}
+
+Result<std::string> build_xlsx(const std::vector<LegacySheet>& sheets) {
+  Result<std::vector<PackageEntry>> entries = xlsx_package(sheets);
+  if (!entries) return fail(entries.error());
+  return write_zip_package(*entries);
 }
 
 }  // namespace kovra

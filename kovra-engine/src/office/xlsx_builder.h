@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kovra/error.h"
+#include "office/package_writer.h"
 
 namespace kovra {
 
@@ -37,8 +38,11 @@ struct LegacySheet {
   std::vector<std::vector<LegacyCell>> rows;
 };
 
-// The bytes of the package; fails with "Excel 文件里没有工作表" for an empty list, or with the ZIP
-// writer's error.
+// The entries of the package, in archive order; fails with "Excel 文件里没有工作表" for an empty
+// list.
+Result<std::vector<PackageEntry>> xlsx_package(const std::vector<LegacySheet>& sheets);
+
+// The bytes of the package (`xlsx_package` written as a ZIP archive), or the first error.
 Result<std::string> build_xlsx(const std::vector<LegacySheet>& sheets);
 
 // The column letters of the 0-based column `column`: A to Z, then AA, AB, ... (bijective base 26).
