@@ -1,0 +1,20 @@
+// Texts of the ZIP reader's failures, as the user sees them when a file cannot be opened.
+#pragma once
+
+#include <string_view>
+
+namespace kovra::zip_messages {
+
+// An archive beyond the reader's caps (zip_reader.h): too many entries, or more decompressed bytes
+// than any real document holds, or an entry that inflates far beyond what compression achieves.
+inline constexpr std::string_view kTooManyEntriesToRead =
+    "压缩包里的条目太多，可能是恶意构造的文件";
+inline constexpr std::string_view kTooLargeToRead = "压缩包解压后太大，可能是恶意构造的文件";
+
+// An entry that cannot be read: its name comes first, the archive library's own description of
+// the fault follows as the error's cause.
+inline constexpr std::string_view kEntryEncrypted = " 已加密，无法读取";
+inline constexpr std::string_view kEntryMethodUnsupported = " 的压缩方式不受支持";
+inline constexpr std::string_view kEntryDamaged = " 已损坏，无法读取";
+
+}  // namespace kovra::zip_messages
