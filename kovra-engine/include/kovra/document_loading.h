@@ -1,0 +1,57 @@
+// kovra/document_loading.h: turning a file on disk into a `Document` (kovra/documents.h).
+//
+// The extension decides the kind (`file_kind_from_path`); then:
+//   Text        the file's bytes, which must be UTF-8, unaltered (a byte-order mark and carriage
+//               returns stay in the text);
+//   Word, Excel, PowerPoint
+//               an Open XML package is read with its text map; a file that starts with the
+//               compound-file signature is a 97-2003 file whatever its name says, or an Open XML
+//               package with a password, which is refused with the password message;
+//   Pdf, Image  not read yet: they fail with a message that says so.
+//
+//   Result<Document> doc = load_document("合同.docx", nullptr, [](std::size_t, std::size_t) {});
+//   if (!doc) show(doc.error().display());   // "文件已损坏，或者不是 Office 文件"
+//
+// Loading reads the whole file into memory (at most `kMaxDocumentFileBytes`, or
+// `kDefaultMaxFileBytes` for a text file), never changes it and keeps no state between calls; a
+// failed load leaves nothing behind. It runs on the caller's thread and is safe to call from
+// several threads at once.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "kovra/documents.h"
+#include "kovra/error.h"
+
+namespace kovra {
+
+// The character-recognition engine a caller lends to loading for scans and pictures.
+class OcrEngine;
+
+// The largest Office, PDF or picture file that is read.
+inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t{512} << 20;
+
+// The `Document` of the file at `path`. `ocr` is the borrowed recognition engine (null while its
+// models are not loaded) and `progress` is called with (done, total) pages during recognition.
+// Fails with the error of `file_kind_from_path` for an unknown extension; with "文件不是 UTF-8
+// 文本" (the read error as its cause) for a text file that cannot be read or is not UTF-8; with
+// "打不开 " and the path (the read error as its cause) for any other file that cannot be read;
+// and with the reader's error for a file of its kind that it cannot read (the Office readers'
+// messages are in the engine's src/office/messages.h).
+Result<Document> load_document(const std::filesystem::path& path, const OcrEngine* ocr,
+                               const ProgressFn& progress);
+
+// `load_document` without a recognition engine and without progress: for restoring, where only
+// text layers and Office files matter.
+Result<Document> load_document_plain(const std::filesystem::path& path);
+
+// The Office step of loading: the whole file `bytes` of kind `kind` (Word, Excel or PowerPoint)
+// with the lowercased extension `extension` of its name. A file that starts with the compound-file
+// signature is a password-protected Open XML package (refused with the password message) or a
+// 97-2003 file (not read yet); a file named .doc, .xls or .ppt without the signature fails with
+// "文件已损坏，或者不是 Office 97-2003 文件"; everything else is read as an Open XML package.
+Result<Document> read_office(FileKind kind, std::string_view extension, std::string_view bytes);
+
+}  // namespace kovra

@@ -1,0 +1,22 @@
+// Texts of loading's failures, spelled exactly as the user sees them. Constant data, safe to read
+// from any thread.
+#pragma once
+
+#include <string_view>
+
+namespace kovra::loading_messages {
+
+// A text file that cannot be read or is not UTF-8 (the read error follows as the cause).
+inline constexpr std::string_view kTextNotUtf8 = "文件不是 UTF-8 文本";
+// Any other file that cannot be read; followed by the path, the read error as the cause.
+inline constexpr std::string_view kCannotOpenPrefix = "打不开 ";
+// A file named .doc, .xls or .ppt that is not a compound file.
+inline constexpr std::string_view kNotLegacyOffice = "文件已损坏，或者不是 Office 97-2003 文件";
+
+// Kinds of file the application knows but does not read yet.
+inline constexpr std::string_view kLegacyOfficeNotYet =
+    "暂时还不能打开 Office 97-2003 格式的文件，请先在 Office 里另存为 .docx、.xlsx 或 .pptx";
+inline constexpr std::string_view kPdfNotYet = "暂时还不能打开 PDF 文件";
+inline constexpr std::string_view kImageNotYet = "暂时还不能打开图片文件";
+
+}  // namespace kovra::loading_messages
