@@ -126,7 +126,7 @@ TEST(RoundTripTest, DocumentsAreDesensitisedReopenedAndRestored) {
        contract_items,
        {"李雷"}},
       {"Excel saved again by LibreOffice (shared strings)",
-       "客户.xlsx",
+       "名单.xlsx",
        [](const std::filesystem::path& folder, const std::filesystem::path& out) {
          const std::filesystem::path made = folder / "made" / out.filename();
          std::filesystem::create_directories(made.parent_path());
