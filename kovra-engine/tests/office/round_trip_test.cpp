@@ -124,7 +124,7 @@ TEST(RoundTripTest, DocumentsAreDesensitisedReopenedAndRestored) {
          run_fixture_script("make_xlsx.py", out);
        },
        contract_items,
-       {"李雷"}},
+       {"李雷", "韩梅梅"}},
       {"Excel saved again by LibreOffice (shared strings)",
        "名单.xlsx",
        [](const std::filesystem::path& folder, const std::filesystem::path& out) {
@@ -134,7 +134,7 @@ TEST(RoundTripTest, DocumentsAreDesensitisedReopenedAndRestored) {
          std::filesystem::rename(convert_with_libreoffice(folder, {made}, "xlsx").at(0), out);
        },
        contract_items,
-       {}},
+       {"李雷", "韩梅梅"}},
       {"PowerPoint by our builder",
        "汇报.pptx",
        [](const std::filesystem::path&, const std::filesystem::path& out) {
