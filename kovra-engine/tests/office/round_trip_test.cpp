@@ -30,7 +30,8 @@ using testing_support::package_entries;
 using testing_support::run_program;
 using testing_support::TempFolder;
 
-const std::filesystem::path kFixtures = std::filesystem::path(KOVRA_TEST_DIR) / "fixtures";
+const std::filesystem::path kFixtures =
+    std::filesystem::path(KOVRA_ENGINE_TESTS_DIR) / "office" / "fixtures";
 constexpr const char* kPython = "/usr/bin/python3";
 
 // LibreOffice, which the test command requires: a missing one fails the test, it never skips it.
