@@ -103,10 +103,14 @@ constexpr std::string_view kThumbnailType =
 }  // namespace
 
 std::vector<std::string> thumbnail_entries(const std::vector<std::string>& entry_names,
-                                           std::string_view package_rels) {
+                                           std::string_view package_rels_bytes) {
+  // The patterns search valid UTF-8 only; the entry comes from the file as it is.
+  const std::string package_rels = utf8_valid(package_rels_bytes) ? std::string(package_rels_bytes)
+                                                                  : utf8_repair(package_rels_bytes);
   std::vector<std::string> names;
   relationship_elements().for_each(package_rels, [&](const RegexMatch& element) {
-    const std::string_view text = package_rels.substr(element.start, element.end - element.start);
+    const std::string_view text =
+        std::string_view(package_rels).substr(element.start, element.end - element.start);
     std::string_view type;
     std::string_view target;
     type_and_target().for_each(text, [&](const RegexMatch& a) {

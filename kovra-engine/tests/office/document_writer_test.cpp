@@ -271,5 +271,24 @@ TEST(DocumentWriterTest, ThumbnailsBecomeBlankPicturesOfTheirFormat) {
   }
 }
 
+TEST(DocumentWriterTest, ThumbnailsAreFoundThroughThePackageRelationships) {
+  // The relationship names a thumbnail under any name; a package relationships part that is not
+  // UTF-8 is still searched, and written back as it was.
+  const std::string rels =
+      "<Relationships>\xFF<Relationship Id=\"rId9\" Target=\"/media/preview.bin\" "
+      "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\"/>"
+      "</Relationships>";
+  const Document doc =
+      read_package(FileKind::Word, {{"_rels/.rels", rels},
+                                    {"word/document.xml", word_document("")},
+                                    {"media/preview.bin", "\x89PNG first page"},
+                                    {"media/other.bin", "\x89PNG a picture of the text"}});
+  const std::string out = written(doc, {});
+  EXPECT_EQ(package_entry(out, "_rels/.rels"), rels);
+  EXPECT_EQ(package_entry(out, "media/preview.bin").find("first page"), std::string::npos);
+  EXPECT_TRUE(package_entry(out, "media/preview.bin").starts_with("\x89PNG"));
+  EXPECT_EQ(package_entry(out, "media/other.bin"), "\x89PNG a picture of the text");
+}
+
 }  // namespace
 }  // namespace kovra

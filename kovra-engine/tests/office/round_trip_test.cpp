@@ -19,6 +19,7 @@
 #include "office/package_fixture.h"
 #include "office/pptx_builder.h"
 #include "office/run_program.h"
+#include "office/xlsx_builder.h"
 #include "office/xml_text.h"
 #include "support/temp_folder.h"
 
@@ -232,7 +233,36 @@ TEST(RoundTripTest, DocumentsAreDesensitisedReopenedAndRestored) {
     }
     written.push_back(back);
   }
-  // Every copy and every restored file opens in LibreOffice.
+
+  // Packages built from scratch: the Word copy of a PDF's text, and a workbook as converted from
+  // the 97-2003 format (with two sheets whose names clash).
+  Document pdf;
+  pdf.kind = FileKind::Pdf;
+  pdf.text = "扫描件第一行 张三丰\n\n第三行 & <标记>\n";
+  MaskSession session;
+  const Span person[] = {{7, 10, Kind::Person}};
+  Result<RedactedDocument> from_pdf = redact_document(pdf, person, session);
+  ASSERT_TRUE(from_pdf) << from_pdf.error().display();
+  const std::filesystem::path pdf_copy = root.path() / "扫描（脱敏）.docx";
+  ASSERT_TRUE(write_file_atomically(pdf_copy, from_pdf->bytes));
+  const std::string pdf_text = read_with_python(pdf_copy);
+  EXPECT_NE(pdf_text.find("扫描件第一行 [人名1]\n\n第三行 & <标记>\n"), std::string::npos)
+      << pdf_text;
+  written.push_back(pdf_copy);
+
+  Result<std::string> workbook = build_xlsx(
+      {LegacySheet{"名单",
+                   {{CellText{"姓名"}, CellText{"金额"}}, {CellText{"张三丰"}, CellNumber{12.5}}}},
+       LegacySheet{"名单", {{}, {}, {CellEmpty{}, CellNumber{3}}}}});
+  ASSERT_TRUE(workbook);
+  const std::filesystem::path built_xlsx = root.path() / "转换.xlsx";
+  ASSERT_TRUE(write_file_atomically(built_xlsx, *workbook));
+  const std::string workbook_text = read_with_python(built_xlsx);
+  EXPECT_NE(workbook_text.find("名单\n姓名\n金额\n张三丰\n12.5\n名单 (2)\n3\n"), std::string::npos)
+      << workbook_text;
+  written.push_back(built_xlsx);
+
+  // Everything written opens in LibreOffice.
   convert_with_libreoffice(root.path(), written, "pdf");
 }
 
