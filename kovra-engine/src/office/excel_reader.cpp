@@ -43,19 +43,23 @@ struct CellAttributes {
 
 CellAttributes cell_attributes(std::string_view attributes) {
   CellAttributes out;
-  reader_patterns::cell_attr().for_each(attributes, [&](const RegexMatch& m) {
-    const std::string_view name = group_text(attributes, m.group(1));
-    const std::string_view value = group_text(attributes, m.group(2));
-    (name == "r" ? out.r : name == "s" ? out.s : out.t) = value;
-  });
+  reader_patterns::cell_attr().for_each(
+      attributes,
+      [&](const RegexMatch& m) {
+        // The match is the name, `="`, the value and `"`.
+        const char name = attributes[m.start];
+        const std::string_view value = attributes.substr(m.start + 3, m.end - m.start - 4);
+        (name == 'r' ? out.r : name == 's' ? out.s : out.t) = value;
+      },
+      /*groups=*/false);
   return out;
 }
 
-// Group 1 of the first value element in a cell's content.
+// The content of the first value element in a cell's content.
 std::optional<std::string_view> first_value(std::string_view content) {
-  const std::optional<RegexMatch> m = reader_patterns::cell_value().find(content);
+  const std::optional<RegexMatch> m = reader_patterns::cell_value().find(content, 0, false);
   if (!m) return std::nullopt;
-  return group_text(content, m->group(1));
+  return group_text(content, reader_patterns::element_content(content, *m));
 }
 
 // Reads the workbook's worksheets in the state of one document.
@@ -67,13 +71,16 @@ class SheetReader {
   // Appends the rows of the worksheet `entry` with XML text `xml`.
   Result<void> read_sheet(std::size_t entry, std::string_view xml) {
     Result<void> status;
-    reader_patterns::row().for_each(xml, [&](const RegexMatch& m) {
-      const RegexMatch::Group body = m.group(1);
-      status = read_row(entry, xml.substr(body.start, body.end - body.start), body.start);
-      if (!status) return false;
-      text_.append_separator('\n');
-      return true;
-    });
+    reader_patterns::row().for_each(
+        xml,
+        [&](const RegexMatch& m) {
+          const RegexMatch::Group body = reader_patterns::element_content(xml, m);
+          status = read_row(entry, xml.substr(body.start, body.end - body.start), body.start);
+          if (!status) return false;
+          text_.append_separator('\n');
+          return true;
+        },
+        /*groups=*/false);
     if (!status) return status;
     text_.append_separator('\n');
     return {};
@@ -87,8 +94,12 @@ class SheetReader {
     for_each_closed_or_empty(
         reader_patterns::cell(), reader_patterns::cell_empty(), "</c>", body,
         [&](const RegexMatch& m) {
-          const CellAttributes attributes = cell_attributes(group_text(body, m.group(1)));
-          const std::string_view content = group_text(body, m.group(2));
+          const CellAttributes attributes =
+              cell_attributes(group_text(body, reader_patterns::cell_attributes_range(body, m)));
+          const std::string_view content =
+              reader_patterns::is_self_closing(body, m)
+                  ? std::string_view{}
+                  : group_text(body, reader_patterns::element_content(body, m));
           const std::string_view reference = attributes.r.value_or(std::string_view{});
           const std::string_view letters = leading_ascii_letters(reference);
           const std::size_t column = letters.empty() ? next_column : column_from_letters(letters);
@@ -153,18 +164,27 @@ class SheetReader {
 }  // namespace
 
 std::string shared_string_text(std::string_view fragment) {
-  // Without its phonetic guide runs.
+  // Without its phonetic guide runs (no search where none can start).
   std::string base;
   std::size_t copied = 0;
-  reader_patterns::phonetic_run().for_each(fragment, [&](const RegexMatch& m) {
-    base.append(fragment, copied, m.start - copied);
-    copied = m.end;
-  });
+  if (fragment.find("<rPh") != std::string_view::npos) {
+    reader_patterns::phonetic_run().for_each(
+        fragment,
+        [&](const RegexMatch& m) {
+          base.append(fragment, copied, m.start - copied);
+          copied = m.end;
+        },
+        /*groups=*/false);
+  }
   base.append(fragment, copied);
 
   std::string out;
   reader_patterns::text_element().for_each(
-      base, [&](const RegexMatch& m) { out += xml_unescape(group_text(base, m.group(1))); });
+      base,
+      [&](const RegexMatch& m) {
+        out += xml_unescape(group_text(base, reader_patterns::element_content(base, m)));
+      },
+      /*groups=*/false);
   return out;
 }
 
@@ -250,14 +270,15 @@ Result<void> read_excel(Document& doc) {
     Result<std::string_view> part = read_zip_text_part(doc, entry);
     if (!part) return fail(part.error());
     std::string xml(*part);
-    for_each_closed_or_empty(reader_patterns::shared_item(), reader_patterns::shared_item_empty(),
-                             "</si>", xml, [&](const RegexMatch& m) {
-                               doc.shared_string_ranges.push_back(ByteRange{m.start, m.end});
-                               const RegexMatch::Group inside = m.group(1);
-                               table.push_back(inside.matched()
-                                                   ? shared_string_text(group_text(xml, inside))
-                                                   : std::string());
-                             });
+    for_each_closed_or_empty(
+        reader_patterns::shared_item(), reader_patterns::shared_item_empty(), "</si>", xml,
+        [&](const RegexMatch& m) {
+          doc.shared_string_ranges.push_back(ByteRange{m.start, m.end});
+          const bool empty = xml.compare(m.start, m.end - m.start, "<si/>") == 0;
+          table.push_back(empty ? std::string()
+                                : shared_string_text(
+                                      group_text(xml, reader_patterns::element_content(xml, m))));
+        });
     doc.parts.emplace(entry, std::move(xml));
     doc.shared_strings = entry;
   }

@@ -45,10 +45,14 @@ Result<void> load_entries(std::string_view bytes, Document& doc) {
   return {};
 }
 
-// Appends the run in group 1 of `m` and its segment.
+// Whether a match of the Word or PowerPoint text pattern is a text element: every separator is an
+// end tag ("</w:p>") or an empty element ("<w:tab/>"), and a text element is neither.
+bool is_text_run(std::string_view tag) { return !tag.starts_with("</") && !tag.ends_with("/>"); }
+
+// Appends the run of the text element `m` and its segment.
 void take_run(std::string_view xml, const RegexMatch& m, std::size_t entry, TextBuilder& text,
               Document& doc) {
-  const RegexMatch::Group raw = m.group(1);
+  const RegexMatch::Group raw = reader_patterns::element_content(xml, m);
   const std::string run = xml_unescape(group_text(xml, raw));
   const std::size_t length = utf8_length(run);
   doc.segments.push_back(Segment{std::nullopt, entry, raw.start, raw.end, text.chars(), length});
@@ -80,13 +84,17 @@ Result<void> read_text_parts(const std::vector<std::size_t>& entries, const Rege
     Result<std::string_view> part = read_zip_text_part(doc, entry);
     if (!part) return fail(part.error());
     std::string xml(*part);
-    pattern.for_each(xml, [&](const RegexMatch& m) {
-      if (m.group(1).matched()) {
-        take_run(xml, m, entry, text, doc);
-      } else {
-        take_separator(std::string_view(xml).substr(m.start, m.end - m.start), text);
-      }
-    });
+    pattern.for_each(
+        xml,
+        [&](const RegexMatch& m) {
+          const std::string_view tag = std::string_view(xml).substr(m.start, m.end - m.start);
+          if (is_text_run(tag)) {
+            take_run(xml, m, entry, text, doc);
+          } else {
+            take_separator(tag, text);
+          }
+        },
+        /*groups=*/false);
     text.append_separator('\n');
     doc.parts.emplace(entry, std::move(xml));
   }

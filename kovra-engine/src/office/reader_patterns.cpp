@@ -86,4 +86,28 @@ const Regex& cell_value() {
   return pattern;
 }
 
+namespace {
+
+// The first `>` of the match `m`: the end of its start tag.
+std::size_t start_tag_end(std::string_view subject, const RegexMatch& m) {
+  return subject.substr(0, m.end).find('>', m.start);
+}
+
+}  // namespace
+
+RegexMatch::Group element_content(std::string_view subject, const RegexMatch& m) {
+  const std::size_t open = start_tag_end(subject, m) + 1;
+  const std::size_t close = subject.substr(0, m.end).rfind('<');
+  return RegexMatch::Group{open, close};
+}
+
+bool is_self_closing(std::string_view subject, const RegexMatch& m) {
+  return start_tag_end(subject, m) + 1 == m.end && subject[m.end - 2] == '/';
+}
+
+RegexMatch::Group cell_attributes_range(std::string_view subject, const RegexMatch& m) {
+  const std::size_t end = start_tag_end(subject, m);
+  return RegexMatch::Group{m.start + 2, is_self_closing(subject, m) ? end - 1 : end};
+}
+
 }  // namespace kovra::reader_patterns

@@ -7,9 +7,16 @@
 // name is followed by the end of the tag or by a character that is not a word character. The
 // tests hold each rewritten form against the form with the boundary on both back ends.
 //
+// The reader searches without capture groups, which lets the engine answer from its fast
+// automata alone, and takes the pieces it needs from the matched text: what a group would hold
+// follows from the match (`element_content`, `cell_attributes_range`). The tests hold those
+// pieces against the patterns' groups.
+//
 // Each accessor compiles its pattern once per process, on first use; the patterns are immutable
 // and shared by all threads.
 #pragma once
+
+#include <string_view>
 
 #include "kovra/regex.h"
 
@@ -44,5 +51,18 @@ const Regex& cell();
 const Regex& cell_empty();
 const Regex& cell_attr();
 const Regex& cell_value();
+
+// The content of a match of an element with content (a text run of `word_text` or `ppt_text`, a
+// `text_element`, a `shared_item` with content, a `row`, a `cell` with content, a `cell_value`):
+// from the byte after the `>` that ends its start tag to the `<` that starts its end tag. This is
+// group 1 of those patterns (group 2 of `cell`).
+RegexMatch::Group element_content(std::string_view subject, const RegexMatch& m);
+
+// Whether a match of `cell` or `cell_empty` is a self-closing cell.
+bool is_self_closing(std::string_view subject, const RegexMatch& m);
+
+// The attributes of a match of `cell` or `cell_empty`: from the byte after "<c" to the `>` that
+// ends its start tag, or to the "/" of a self-closing cell's "/>" (group 1 of both patterns).
+RegexMatch::Group cell_attributes_range(std::string_view subject, const RegexMatch& m);
 
 }  // namespace kovra::reader_patterns

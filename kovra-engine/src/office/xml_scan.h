@@ -23,8 +23,7 @@ namespace kovra {
 // Calls `visit(match)` for each successive match of `whole` in `subject`, left to right. `whole`
 // must be an element pattern as above: each of its matches either ends with the literal `end_tag`
 // (the element with content) or is a match of `empty_form` (the empty element, whose only `>` is
-// its last character). Matches after the last `end_tag` come from `empty_form` and carry only its
-// groups.
+// its last character). The matches carry no groups.
 template <class Visit>
 void for_each_closed_or_empty(const Regex& whole, const Regex& empty_form, std::string_view end_tag,
                               std::string_view subject, Visit&& visit) {
@@ -40,10 +39,10 @@ void for_each_closed_or_empty(const Regex& whole, const Regex& empty_form, std::
   };
   const std::size_t last = subject.rfind(end_tag);
   const std::size_t split = last == std::string_view::npos ? 0 : last + end_tag.size();
-  whole.for_each(subject.substr(0, split), step);
+  whole.for_each(subject.substr(0, split), step, /*groups=*/false);
   std::size_t from = split;
   while (!stopped && from < subject.size()) {
-    const std::optional<RegexMatch> m = empty_form.find(subject, from);
+    const std::optional<RegexMatch> m = empty_form.find(subject, from, /*groups=*/false);
     if (!m || m->end == m->start) return;
     step(*m);
     from = m->end;

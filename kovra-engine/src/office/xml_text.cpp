@@ -83,12 +83,15 @@ std::string xml_unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t copied = 0;
-  reference_pattern().for_each(text, [&](const RegexMatch& m) {
-    out.append(text, copied, m.start - copied);
-    const RegexMatch::Group name = m.group(1);
-    append_reference(out, text.substr(name.start, name.end - name.start));
-    copied = m.end;
-  });
+  reference_pattern().for_each(
+      text,
+      [&](const RegexMatch& m) {
+        out.append(text, copied, m.start - copied);
+        // The match is "&", the reference's name and ";".
+        append_reference(out, text.substr(m.start + 1, m.end - m.start - 2));
+        copied = m.end;
+      },
+      /*groups=*/false);
   out.append(text, copied);
   return out;
 }

@@ -114,11 +114,63 @@ TEST(ReaderPatternsTest, ElementScanGivesTheMatchesOfTheWholePattern) {
       std::vector<RegexMatch> scanned;
       for_each_closed_or_empty(e.whole, e.empty_form, e.end_tag, subject,
                                [&](const RegexMatch& m) { scanned.push_back(m); });
-      // Only the positions and the first group: the empty form has no second group.
-      std::vector<RegexMatch> expected = e.whole.find_all(subject);
-      for (RegexMatch& m : expected) m.groups.resize(e.empty_form.group_count());
-      for (RegexMatch& m : scanned) m.groups.resize(e.empty_form.group_count());
-      ASSERT_EQ(describe(scanned), describe(expected)) << e.name << ": " << subject;
+      ASSERT_EQ(describe(scanned), describe(e.whole.find_all(subject, /*groups=*/false)))
+          << e.name << ": " << subject;
+    }
+  }
+}
+
+TEST(ReaderPatternsTest, PiecesTakenFromTheMatchAreTheGroups) {
+  using reader_patterns::cell_attributes_range;
+  using reader_patterns::element_content;
+  using reader_patterns::is_self_closing;
+  auto same = [](RegexMatch::Group a, RegexMatch::Group b) {
+    return a.start == b.start && a.end == b.end;
+  };
+  struct Element {
+    const char* name;
+    const Regex& pattern;
+    std::size_t content_group;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Element> elements = {
+      {"word text",
+       reader_patterns::word_text(),
+       1,
+       {"<w:t>", "<w:t a=\"1\">", "</w:t>", "<w:delText>", "</w:delText>", "<w:tab/>", "x",
+        "</w:p>", "<w:br/>", "<", ">", "中"}},
+      {"ppt text",
+       reader_patterns::ppt_text(),
+       1,
+       {"<a:t>", "</a:t>", "<p:text>", "</p:text>", "<a:br/>", "x", "</a:p>", "<", ">", "/"}},
+      {"text element",
+       reader_patterns::text_element(),
+       1,
+       {"<t>", "<t xml:space=\"preserve\">", "</t>", "x", "<", ">", "<tab>"}},
+      {"shared item",
+       reader_patterns::shared_item(),
+       1,
+       {"<si>", "<si/>", "</si>", "<t>", "x", "<", ">", "/"}},
+      {"row", reader_patterns::row(), 1, {"<row", "</row>", ">", "/>", " ", "x", "<", "\n"}},
+      {"cell", reader_patterns::cell(), 2, {"<c", "</c>", ">", "/>", "/", " ", "<v>", "x", "<"}},
+      {"value", reader_patterns::cell_value(), 1, {"<v>", "</v>", "x", "<", ">"}},
+  };
+  for (const Element& e : elements) {
+    for (const std::string& subject : random_subjects(e.pieces, 2000, 10)) {
+      for (const RegexMatch& m : e.pattern.find_all(subject)) {
+        const RegexMatch::Group content = m.group(e.content_group);
+        const std::string tag = subject.substr(m.start, m.end - m.start);
+        if (!content.matched()) continue;  // a separator, an empty item or a self-closing cell
+        ASSERT_TRUE(same(element_content(subject, m), content)) << e.name << ": " << tag;
+      }
+    }
+  }
+  for (const std::string& subject :
+       random_subjects({"<c", "</c>", ">", "/>", "/", " ", "r=\"1\"", "x", "<"}, 2000, 10)) {
+    for (const RegexMatch& m : reader_patterns::cell().find_all(subject)) {
+      const std::string tag = subject.substr(m.start, m.end - m.start);
+      ASSERT_TRUE(same(cell_attributes_range(subject, m), m.group(1))) << tag;
+      ASSERT_EQ(is_self_closing(subject, m), !m.group(2).matched()) << tag;
     }
   }
 }
