@@ -5,8 +5,10 @@
 //
 // Prints "listening http://127.0.0.1:PORT/TOKEN/" once it serves (TOKEN random per run). The
 // data folder is DIR, or a fresh temporary folder removed at exit; logs go to its "logs". Start-up
-// loads the settings and the word list as the application does. Runs until SIGTERM or SIGINT, or
-// until its standard input closes (so it ends with the process that started it).
+// loads the settings and the word list as the application does, and the named-entity model from
+// the resource folder (KOVRA_RESOURCE_DIR, else the program's folder) or the development folder.
+// Runs until SIGTERM or SIGINT, or until its standard input closes (so it ends with the process
+// that started it).
 #include <poll.h>
 #include <signal.h>
 #include <sodium.h>
@@ -26,6 +28,7 @@
 
 #include "app/app_state.h"
 #include "app/folders.h"
+#include "app/model_loading.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "bridge/command_bridge.h"
@@ -108,11 +111,19 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
       })};
   kovra::CommandBridge bridge(kovra::CommandContext{state, platform.services(),
                                                     std::string(kovra::kAppVersion), environment});
+  // The models load beside the server as they do beside the window; the page learns the outcome
+  // from the status command and the model-status event.
+  std::thread models([&] {
+    kovra::load_models(
+        state, platform.events,
+        kovra::model_folder(kovra::app_resource_dir(environment, kovra::current_executable())));
+  });
   const std::string token = random_token();
   kovra::TestHostServer server(platform, bridge, event_log, token);
   const std::optional<int> port = server.bind(options.port);
   if (!port) {
     std::cerr << "kovra-test-host: cannot listen on 127.0.0.1:" << options.port << '\n';
+    models.join();
     return 1;
   }
   std::cout << "listening http://127.0.0.1:" << *port << "/" << token << "/" << std::endl;
@@ -124,6 +135,7 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
   });
   server.run();
   watcher.join();
+  models.join();
   return 0;
 }
 

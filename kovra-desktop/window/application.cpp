@@ -51,13 +51,13 @@ int run(int argc, char** argv, const WindowAddOn& add_on) {
   g_set_application_name(std::string(kProductName).c_str());
 
   AppState state(startup_engine());
-  std::unique_ptr<ReportUploadScheduler> uploads = setup_app(state, arguments);
+  PageEvents events;
+  std::unique_ptr<ReportUploadScheduler> uploads = setup_app(state, arguments, events);
 
   GtkDialogs dialogs;
   GtkClipboardText clipboard;
   DesktopNotifications notifications;
   DesktopFileManager file_manager;
-  PageEvents events;
   CommandBridge commands(CommandContext{
       .state = state,
       .platform = PlatformServices{dialogs, clipboard, notifications, file_manager, events},

@@ -30,6 +30,14 @@ inline constexpr std::string_view kDesktopClientLabel = "电脑版";
 inline constexpr std::string_view kStartLinePrefix = "启动 拓岚护卷 v";
 inline constexpr std::string_view kHotkeyFailedPrefix = "快捷键注册失败: ";
 
+// The model-loading thread: the log lines of the named-entity model's load ("识别模型已加载，用时 N
+// 毫秒"; "识别模型加载失败：ERROR（目录 FOLDER）", queued without the folder).
+inline constexpr std::string_view kModelLoadedPrefix = "识别模型已加载，用时 ";
+inline constexpr std::string_view kModelLoadedUnit = "毫秒";
+inline constexpr std::string_view kModelLoadFailedPrefix = "识别模型加载失败：";
+inline constexpr std::string_view kModelFolderOpen = "（目录 ";
+inline constexpr std::string_view kModelFolderClose = "）";
+
 // The clipboard hotkeys: the notifications (title kProductName of app/app_config.h).
 inline constexpr std::string_view kClipboardHasNoText = "剪贴板里没有文字";
 inline constexpr std::string_view kMaskedPrefix = "已脱敏 ";

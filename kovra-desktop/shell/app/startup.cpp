@@ -9,6 +9,7 @@
 #include "app/error_queue.h"
 #include "app/log.h"
 #include "app/messages.h"
+#include "app/model_loading.h"
 #include "app/panic_hook.h"
 #include "app/reports.h"
 #include "app/version.h"
@@ -119,7 +120,7 @@ std::unique_ptr<ReportUploadScheduler> start_report_upload(const Environment& en
 
 std::unique_ptr<ReportUploadScheduler> setup_app(AppState& state,
                                                  std::span<const std::string> arguments,
-                                                 const Environment& env) {
+                                                 EventSink& events, const Environment& env) {
   start_log_and_error_queue(env);
   std::unique_ptr<ReportUploadScheduler> uploads = start_report_upload(env);
   log_line(start_line(kAppVersion));
@@ -129,6 +130,7 @@ std::unique_ptr<ReportUploadScheduler> setup_app(AppState& state,
     Locked<std::optional<fs::path>> pending = state.lock_pending_file();
     *pending = std::move(*file);
   }
+  start_model_loading(state, events, model_folder(app_resource_dir(env, current_executable())));
   return uploads;
 }
 

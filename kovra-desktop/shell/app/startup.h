@@ -1,8 +1,8 @@
 // The platform-independent steps of bringing the process into working order, in the order the
 // window runs them before its event loop handles anything: the log, the error queue with its crash
 // hook, the automatic upload of queued error reports, the start line, the user's settings, the
-// word list and the file named on the command line. The window adds what needs the desktop (the
-// hotkeys) after them.
+// word list, the file named on the command line and the model-loading thread. The window adds
+// what needs the desktop (the hotkeys) after them.
 //
 // Every step handles its own failures: a missing folder or file leaves its part empty and start-up
 // goes on. Runs once, on the main thread, before any command.
@@ -22,6 +22,7 @@
 
 #include "app/app_state.h"
 #include "app/folders.h"
+#include "platform/services.h"
 
 namespace kovra {
 
@@ -84,10 +85,13 @@ class ReportUploadScheduler {
 std::unique_ptr<ReportUploadScheduler> start_report_upload(const Environment& env);
 
 // The start-up steps in order: log and error queue, report upload, start line, settings, word
-// list, and the pending file taken from `arguments` (the command line after the program path).
+// list, the pending file taken from `arguments` (the command line after the program path), and
+// last the model-loading thread (app/model_loading.h) on the model folder of the resource folder,
+// which tells the page through `events`. `state` and `events` must live until the process ends.
 // Answers the upload scheduler, which the caller keeps for the life of the process.
 std::unique_ptr<ReportUploadScheduler> setup_app(AppState& state,
                                                  std::span<const std::string> arguments,
+                                                 EventSink& events,
                                                  const Environment& env = process_environment);
 
 }  // namespace kovra

@@ -1,7 +1,8 @@
 // The shared helper of the browser tests: starts the test host (the real command layer and the
 // embedded page on 127.0.0.1) and opens its page in headless Chromium through playwright-core.
 //
-//   startHost({dataDir}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), events(), stop()}
+//   startHost({dataDir, env}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), events(), stop()}
+//                                   (env: variables added to the host's environment)
 //   openPage(host)        -> {browser, page}   (viewport 1180x760, page loaded, errors in page.errors)
 //   screenshot(page, name)                     (saves <build>/page-screens/NAME.png)
 //   withPage(host, fn, {setup, teardown}?)     (a fresh page for one test; script errors and dialogs fail it)
@@ -40,9 +41,10 @@ function hostBinary() {
 
 // Starts a test host on a fresh temporary data folder (or `dataDir`) and waits until it serves.
 // The answer's `base` is "http://127.0.0.1:PORT/TOKEN/"; the page is base + "index.html".
-export async function startHost({ dataDir } = {}) {
+export async function startHost({ dataDir, env } = {}) {
   const child = spawn(hostBinary(), dataDir ? ['--data', dataDir] : [], {
     stdio: ['pipe', 'pipe', 'inherit'],
+    env: { ...process.env, ...env },
   });
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
   const base = await new Promise((resolve, reject) => {

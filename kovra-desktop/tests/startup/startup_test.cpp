@@ -1,5 +1,5 @@
 // Start-up steps: the start line, the pending file from the command line, the settings and word
-// list, and the upload schedule, on real files in a temporary folder.
+// list, the upload schedule and the model thread, on real files in a temporary folder.
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/error_queue.h"
 #include "app/log.h"
+#include "app/model_loading.h"
 #include "kovra/files.h"
+#include "scripted_services.h"
 #include "support/temp_folder.h"
 
 namespace kovra {
@@ -138,21 +141,39 @@ TEST(Startup, UploadSchedulerRunsPassesUntilDestroyed) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
-// The whole sequence once per process (the log and the error queue are set once).
+// Waits (at most 5 s) until `events` has seen `name`; answers the events seen then.
+std::vector<EmittedEvent> wait_for_event(const RecordingEvents& events, std::string_view name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<EmittedEvent> seen = events.events();
+    for (const EmittedEvent& event : seen) {
+      if (event.name == name) return seen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return events.events();
+}
+
+// The whole sequence once per process (the log and the error queue are set once). The resource
+// folder's model file is no model: the model thread reports the failure everywhere it should.
 TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   TempFolder temp;
   const fs::path data = temp.path() / "data";
   const fs::path logs = temp.path() / "logs";
+  const fs::path resources = temp.path() / "resources";
   put(data / "settings.json", R"({"auto_update":true,"strict":true,"style":"Stars"})");
   put(data / "dict.txt", "拓岚护卷\n");
+  put(resources / "models" / "model.int8.onnx", "no model");
   const fs::path opened = temp.path() / "合同.docx";
   put(opened, "x");
   const std::vector<std::string> arguments{(temp.path() / "nothing").string(), opened.string()};
 
   AppState state;
-  auto uploads =
-      setup_app(state, arguments,
-                table({{"KOVRA_DATA_DIR", data.string()}, {"KOVRA_LOG_DIR", logs.string()}}));
+  RecordingEvents events;
+  auto uploads = setup_app(state, arguments, events,
+                           table({{"KOVRA_DATA_DIR", data.string()},
+                                  {"KOVRA_LOG_DIR", logs.string()},
+                                  {"KOVRA_RESOURCE_DIR", resources.string()}}));
   ASSERT_NE(uploads, nullptr);
 
   EXPECT_EQ(log_file_path(), logs / "kovra.log");
@@ -162,6 +183,28 @@ TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   EXPECT_EQ(state.lock_session()->style, Style::Stars);
   EXPECT_EQ(*state.lock_dict_text(), "拓岚护卷\n");
   EXPECT_EQ(*state.lock_pending_file(), opened);
+
+  // The model thread: one model-status event once the attempt has ended, the error kept without
+  // a prefix, logged with the folder and queued without it; no model in the engine.
+  const std::vector<EmittedEvent> seen = wait_for_event(events, kModelStatusEvent);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].name, "model-status");
+  EXPECT_EQ(seen[0].payload_json, "null");
+  const std::optional<std::string> error = *state.lock_model_error();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("model.int8.onnx"), std::string::npos) << *error;
+  EXPECT_EQ(error->rfind("识别模型加载失败", 0), std::string::npos) << *error;
+  EXPECT_FALSE(state.model_ready.load());
+  EXPECT_EQ(state.lock_engine()->ner, nullptr);
+  log = read_file(logs / "kovra.log").value_or("");
+  const std::string logged =
+      "识别模型加载失败：" + *error + "（目录 " + (resources / "models").string() + "）\n";
+  EXPECT_NE(log.find(logged), std::string::npos) << log;
+  ASSERT_NE(error_queue(), nullptr);
+  const std::vector<QueuedError> queued = pending_errors(*error_queue());
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, "auto");
+  EXPECT_EQ(queued[0].message.rfind("识别模型加载失败：", 0), 0u) << queued[0].message;
 }
 
 }  // namespace

@@ -5,6 +5,17 @@ const shell = window.kovraShell;
 const channel = window.webkit.messageHandlers.kovra;
 const out = {location: location.href, hasShell: typeof shell === 'object'};
 
+// The model pill once the model-loading attempt has ended, with the wall-clock times of the
+// page's start and of the moment it was seen (an upper bound: the script runs once the page has
+// loaded). The development tree has no named-entity model, so the attempt fails.
+async function settledPill() {
+  const pill = document.querySelector('#modelPill');
+  for (let i = 0; i < 500 && pill.textContent.startsWith('模型加载中'); i++) {
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
+  return {text: pill.textContent, error: pill.classList.contains('error'), seenAt: Date.now(),
+          pageStart: performance.timeOrigin};
+}
 // Files dragged onto the window from outside (drag_files.py) arrive as the shell's drag events.
 const drags = [];
 let dropped = () => {};
@@ -20,6 +31,8 @@ for (const name of ['file-drag-enter', 'file-drag-leave', 'file-drop']) {
     }
   });
 }
+
+out.modelPill = await settledPill();
 
 // A raw service call through the channel the bridge script uses.
 async function service(name, args) {

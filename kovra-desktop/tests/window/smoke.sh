@@ -26,6 +26,7 @@ attempt() {
   "$python" "$here/drag_files.py" "$work/result.json" "$work/拖入.txt" 2>"$work/drag.txt" &
   dragger=$!
   status=0
+  date +%s%3N >"$work/started.txt"
   timeout 120 "$binary" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
   kill "$dragger" 2>/dev/null || true
   wait "$dragger" 2>/dev/null || true
@@ -81,6 +82,13 @@ check("a drag that leaves arrives as file-drag-leave",
       any(d["name"] == "file-drag-leave" and d["payload"] is None for d in r["drags"]))
 check("a dropped file arrives as file-drop with its path",
       any(d["name"] == "file-drop" and d["payload"]["paths"] == [dragged] for d in r["drags"]))
+started = int((work / "started.txt").read_text())
+pill = r["modelPill"]
+check("without a model the header shows the model error", pill["error"]
+      and pill["text"] == "模型加载失败，仅用规则识别")
+shown = pill["seenAt"] - pill["pageStart"]
+print("model error shown %d ms after the page's start, %d ms after the process's start"
+      % (shown, pill["seenAt"] - started))
 check("an inline script does not run", r["inlineRan"] is False)
 check("the page's local storage works", r["storage"] == "存")
 check("fetch is blocked by the policy", r["fetchBlocked"].get("type") is not None)
@@ -89,6 +97,7 @@ png = work / "window.png"
 check("a screenshot was taken", png.exists() and png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n")
 log = (work / "logs" / "kovra.log").read_text(encoding="utf-8")
 check("the log has the start line", " 启动 拓岚护卷 v0.9.2 linux x86_64\n" in log)
+check("the log has the model's failure with its folder", " 识别模型加载失败：" in log and "（目录 " in log)
 
 if failures:
     print(json.dumps(r, ensure_ascii=False, indent=1))

@@ -141,6 +141,10 @@ using NerModelPtr = std::unique_ptr<NerModel, NerModelDeleter>;
 // inference environment, so it runs outside the engine's lock.
 Result<NerModelPtr> load_engine_model(const std::filesystem::path& model_dir, bool quantised);
 
+// The network file `load_engine_model` reads in `model_dir`: "model.int8.onnx" when `quantised`,
+// else "model.onnx". Lets a caller tell whether a folder holds a model before choosing it.
+std::filesystem::path engine_model_file(const std::filesystem::path& model_dir, bool quantised);
+
 // The engine.
 
 // The character-recognition engine, opaque here: the model-loading thread stores it in the engine

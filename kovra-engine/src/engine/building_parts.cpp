@@ -27,6 +27,12 @@ std::uint64_t building_part_at(const std::vector<Span>& spans, std::size_t self,
   if (!m || m->end <= e) return 0;
   const std::u32string_view match = chars_of(index, e, m->end);
   const std::uint64_t n = match.size();
+  // A bare number after a blank (88号 1203) is a house number or nothing: the house-number pass
+  // has had its say on it, and a number it left (1203a, 1203元) is no building part either.
+  if ((match.front() == U' ' || match.front() == U'\u3000') &&
+      std::none_of(match.begin(), match.end(), is_han)) {
+    return 0;
+  }
 
   const auto first_alnum = std::find_if(match.begin(), match.end(), is_ascii_alnum);
   const std::u32string_view name(match.begin(), first_alnum);

@@ -22,4 +22,8 @@ Result<NerModelPtr> load_engine_model(const std::filesystem::path& model_dir, bo
   return own_ner_model(std::move(*model));
 }
 
+std::filesystem::path engine_model_file(const std::filesystem::path& model_dir, bool quantised) {
+  return model_dir / (quantised ? kQuantisedModelFile : kModelFile);
+}
+
 }  // namespace kovra

@@ -53,6 +53,12 @@ void cut_after_org_word(Span& span, const TextIndex& index) {
     const std::size_t follow = text.size() - word_end;
     if (follow < 1 || follow > 2) return;
     if (ends_with_any(text, ORG_END_WORDS)) return;
+    // A cut that would leave a bracket of the name open (XX分公司（YY公司）) is no cut.
+    const std::u32string_view kept = text.substr(0, word_end);
+    const auto count = [&](std::u32string_view set) {
+      return std::ranges::count_if(kept, [&](char32_t c) { return in_chars(c, set); });
+    };
+    if (count(U"(（") > count(U")）")) return;
     if (span.end < index.size() && is_han(index.chars[span.end])) span.end = span.start + word_end;
     return;
   }

@@ -14,6 +14,7 @@
 #include "engine/plausibility.h"
 #include "engine/resolution_passes.h"
 #include "kovra/text.h"
+#include "rules/person_names.h"
 
 namespace kovra {
 namespace {
@@ -142,6 +143,31 @@ void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
+// 周涛（技术部）: an organisation found over a name and the department after it in brackets is the
+// person, with a note of where they work; it becomes a Person span over the name. A name that the
+// organisation list knows (华为（技术部）) stays an organisation.
+void turn_names_with_departments_into_persons(std::vector<Span>& spans, const TextIndex& index) {
+  for (Span& s : spans) {
+    if (s.kind != Kind::Org || s.source == Source::User || s.source == Source::Dict) continue;
+    const std::u32string_view text = chars_of(index, s.start, s.end);
+    const std::size_t open = text.find_first_of(U"（(");
+    if (open == std::u32string_view::npos || text.size() < open + 3 ||
+        (text.back() != U'）' && text.back() != U')')) {
+      continue;
+    }
+    const std::u32string_view name = text.substr(0, open);
+    if (!has_name_shape(name) || !is_department_name(text.substr(open + 1, text.size() - open - 2)))
+      continue;
+    const std::uint64_t name_end = s.start + open;
+    const bool listed = std::ranges::any_of(spans, [&](const Span& other) {
+      return other.kind == Kind::Org && other.source == Source::Dict && other.start == s.start &&
+             other.end == name_end;
+    });
+    if (listed) continue;
+    s = Span{s.start, name_end, Kind::Person, s.source};
+  }
+}
+
 void sort_by_start(std::vector<Span>& spans) {
   std::stable_sort(spans.begin(), spans.end(),
                    [](const Span& a, const Span& b) { return a.start < b.start; });
@@ -207,6 +233,7 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
   split_at_tabs(spans, index);
   trim_white_space(spans, index);
   cut_orgs_out_of_persons(spans, index);
+  turn_names_with_departments_into_persons(spans, index);
   std::erase_if(spans,
                 [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
   std::stable_sort(spans.begin(), spans.end(), span_priority_less);

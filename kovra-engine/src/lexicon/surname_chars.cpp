@@ -40,7 +40,7 @@ bool continues_common_word(const TextIndex& index, std::uint64_t i) {
   for (const CommonWordPair& pair : COMMON_WORD_PAIRS) {
     if (pair.surname != c) continue;
     if (span_words::in_chars(prev, pair.before)) return true;
-    return c == U'周' && is_ascii_digit(prev);
+    return (c == U'周' || c == U'时') && is_ascii_digit(prev);
   }
   return false;
 }

@@ -125,8 +125,8 @@ inline constexpr std::u32string_view NAME_FALSE_PREFIXES[] = {
     U"支出", U"管部", U"管辖", U"管委"};
 static_assert(std::size(NAME_FALSE_PREFIXES) == 274);
 
-// The ten surname characters that often end a common word; for 周 the ASCII digits before it
-// also form one (tested in code, not listed here).
+// The surname characters that often end a common word; for 周 and 时 the ASCII digits before
+// them also form one (tested in code, not listed here).
 inline constexpr CommonWordPair COMMON_WORD_PAIRS[] = {
     {U'于', U"属对由关等至在用基免归限处便易善敢忠终过高低大小多少鉴出急乐勇苦陷位源取"},
     {U'付', U"支交应偿预垫给对拨兑托寄"},
@@ -137,7 +137,11 @@ inline constexpr CommonWordPair COMMON_WORD_PAIRS[] = {
     {U'习', U"学实练复见研演补"},
     {U'后', U"售之以最然前往背身随落午其此今日稍"},
     {U'单', U"订下买账清名表菜传简报保运"},
-    {U'周', U"每本上下这那一二三四五六七八九十两几"}};
-static_assert(std::size(COMMON_WORD_PAIRS) == 10);
+    {U'周', U"每本上下这那一二三四五六七八九十两几"},
+    // 时 after a numeral is the hour of a time (十时, 3时; the ASCII digits are tested in code);
+    // after the other characters it ends a common word (小时, 同时, 及时, 按时 ...).
+    {U'时',
+     U"零〇一二两三四五六七八九十几小同临按及准届平当那这此何暂随定到有实即适超过限工课学计"}};
+static_assert(std::size(COMMON_WORD_PAIRS) == 11);
 
 }  // namespace kovra

@@ -105,6 +105,11 @@ inline constexpr std::u32string_view LEADING_WORDS[] = {
     U"内设", U"设立", U"设有", U"记得来", U"记得"};
 static_assert(std::size(LEADING_WORDS) == 55);
 
+// The heads of an alias clause (（以下简称XX公司）): like the leading words, they introduce the
+// short name that follows them inside a candidate.
+inline constexpr std::u32string_view ALIAS_CLAUSE_HEADS[] = {
+    U"以下简称", U"以下统称", U"以下称", U"下文简称", U"下文称", U"简称", U"下称", U"统称"};
+
 // Two-character words whose first character is a stop character; the word is not part of a name.
 inline constexpr std::u32string_view VERB_PAIRS[] = {
     U"对接", U"对标", U"对比", U"对口", U"对外", U"到访", U"到达", U"到场", U"给予",
@@ -166,5 +171,10 @@ inline constexpr std::u32string_view GENERIC_ORG_NAMES[] = {
     U"甲方",     U"乙方",         U"指导",       U"就业指导", U"营销",     U"交付",    U"成功",
     U"客户成功", U"实习",         U"中医",       U"中小",     U"地区",     U"地区党委"};
 static_assert(std::size(GENERIC_ORG_NAMES) == 146);
+
+// Name parts that, standing alone before the suffix, name a channel of a service rather than a
+// body (手机银行, 网上银行, 自助银行).
+inline constexpr std::u32string_view CHANNEL_NAMES[] = {U"手机", U"网上", U"掌上", U"电话", U"自助",
+                                                        U"直销", U"电子", U"移动", U"线上"};
 
 }  // namespace kovra::orgs

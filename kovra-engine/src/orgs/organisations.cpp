@@ -48,6 +48,14 @@ bool starts_with_place(std::u32string_view text) {
   return starts_with_any(text, PROVINCE_NAMES) || starts_with_any(text, CITY_NAMES);
 }
 
+// True when `text` ends with a provincial division, a large city, or an administrative unit
+// (省, 市, 县, 区).
+bool ends_with_place(std::u32string_view text) {
+  return span_words::ends_with_any(text, PROVINCE_NAMES) ||
+         span_words::ends_with_any(text, CITY_NAMES) ||
+         (!text.empty() && in_chars(text.back(), U"省市县区"));
+}
+
 // The first entry of `ORG_SUFFIXES`, in list order, that `text` ends with.
 std::optional<std::u32string_view> suffix_of(std::u32string_view text) {
   for (std::u32string_view suffix : ORG_SUFFIXES) {
@@ -94,7 +102,9 @@ class CandidateSteps {
     if (!check_follower()) return;
     take_closing_bracket();
     take_partnership_tail();
+    split_at_bracketed_name();
     skip_building_number();
+    skip_leading_note();
     skip_role_word();
     skip_context_prefixes();
     cut_before_action_verb();
@@ -103,6 +113,7 @@ class CandidateSteps {
     if (!settle_start()) return;
     if (book_title()) return;
     skip_first_character();
+    drop_unmatched_closing_bracket();
     if (rejected()) return;
     out_.push_back(Span{v_, e_, Kind::Org, Source::Rule});
   }
@@ -169,11 +180,48 @@ class CandidateSteps {
     if ((e_ - s_) - skipped >= suffix_.size() + 2) s_ += skipped;
   }
 
-  // 代理人, 联系人: the 人 of a role word is not part of the name.
+  // XX公司（YY有限公司）: a name in brackets after a complete name is a second organisation. The
+  // name before the bracket goes through the steps on its own, and the candidate goes on with the
+  // name inside the bracket (its closing bracket is dropped at the end).
+  void split_at_bracketed_name() {
+    const std::u32string_view c = candidate();
+    const std::size_t open = c.find_first_of(U"（(", 3);
+    if (open == std::u32string_view::npos || !ends_with_long_suffix(c.substr(0, open))) return;
+    const std::size_t close = c.find_first_of(U"）)", open);
+    const std::u32string_view inside =
+        c.substr(open + 1,
+                 close == std::u32string_view::npos ? std::u32string_view::npos : close - open - 1);
+    if (!ends_with_long_suffix(inside)) return;
+    CandidateSteps(index_, s_, s_ + open, out_).run();
+    s_ += open + 1;
+  }
+
+  // （出资300万元）和YY公司: a bracketed note that the candidate begins with belongs to the name
+  // before it; the name starts after the note and after a 和 that follows it.
+  void skip_leading_note() {
+    const std::u32string_view c = candidate();
+    if (c.empty() || !in_chars(c.front(), U"（(")) return;
+    const std::size_t close = c.find_first_of(U"）)");
+    if (close == std::u32string_view::npos) return;
+    std::size_t skip = close + 1;
+    if (skip < c.size() && c[skip] == U'和') ++skip;
+    if (c.size() - skip >= suffix_.size() + 2) s_ += skip;
+  }
+
+  // 代理人, 联系人, 委托代理人: a role word ending in 人 at the start (within its first five
+  // characters) is not part of the name.
   void skip_role_word() {
+    constexpr std::size_t kLongestRoleWord = 5;
     if (s_ > 0 && s_ < e_ && chars_[s_] == U'人' &&
         in_chars(chars_[s_ - 1], ROLE_CHARS_BEFORE_REN)) {
       ++s_;
+      return;
+    }
+    const std::u32string_view c = candidate();
+    for (std::size_t p = 1; p < std::min(c.size(), kLongestRoleWord); ++p) {
+      if (c[p] != U'人' || !in_chars(c[p - 1], ROLE_CHARS_BEFORE_REN)) continue;
+      if (c.size() - (p + 1) >= suffix_.size() + 2) s_ += p + 1;
+      return;
     }
   }
 
@@ -197,6 +245,8 @@ class CandidateSteps {
       }
       if (skip == 0) return;
       s_ += skip;
+      // 委托人, 投诉人: the 人 that makes the removed word a role word goes with it.
+      if (chars_[s_] == U'人' && e_ - s_ - 1 >= suffix_.size() + 2) ++s_;
     }
   }
 
@@ -217,7 +267,8 @@ class CandidateSteps {
   // occurrence, so one walk over the candidate finds it. Each round jumps past the latest such
   // word, so at most two rounds change anything.
   void skip_leading_words() {
-    static const std::u32string first_chars = edge_chars({LEADING_WORDS, ACTION_VERBS}, false);
+    static const std::u32string first_chars =
+        edge_chars({LEADING_WORDS, ACTION_VERBS, ALIAS_CLAUSE_HEADS}, false);
     for (;;) {
       const std::u32string_view c = candidate();
       std::size_t best = 0;
@@ -229,8 +280,13 @@ class CandidateSteps {
             best = std::max(best, p + word.size());
           }
         };
-        for (std::u32string_view word : LEADING_WORDS) consider(word);
+        for (std::u32string_view word : LEADING_WORDS) {
+          // 杭州联合农村商业银行: 联合 right after a place name is part of the name.
+          if (word == U"联合" && ends_with_place(c.substr(0, p))) continue;
+          consider(word);
+        }
         for (std::u32string_view word : ACTION_VERBS) consider(word);
+        for (std::u32string_view word : ALIAS_CLAUSE_HEADS) consider(word);
       }
       if (best == 0 || best >= c.size()) return;
       s_ += best;
@@ -252,6 +308,12 @@ class CandidateSteps {
       }
       return;
     }
+    // 我和市政府: a 和 after a Han character that the candidate begins with joins the place after
+    // it to the words before, whatever remains of the name.
+    if (c[0] == U'和' && s_ > 0 && is_han(chars_[s_ - 1]) && in_chars(c[1], U"市省县区国中") &&
+        !c.substr(1).starts_with(U"市场")) {
+      ++s_;
+    }
   }
 
   // Skips closing marks and a list number at the start; false when nothing remains.
@@ -268,6 +330,17 @@ class CandidateSteps {
   }
 
   std::u32string_view name() const { return range(v_, e_); }
+
+  // A closing bracket that ends the name and closes no bracket of it (its opening bracket was cut
+  // away with the words before the name) is not part of it.
+  void drop_unmatched_closing_bracket() {
+    const std::u32string_view c = name();
+    if (c.empty() || !in_chars(c.back(), U")）")) return;
+    const auto count = [&](std::u32string_view set) {
+      return std::ranges::count_if(c, [&](char32_t ch) { return in_chars(ch, set); });
+    };
+    if (count(U")）") > count(U"(（") && e_ - v_ > 1) --e_;
+  }
 
   // 《中华人民共和国公司法》 and 《XX公司关于…》 are titles, not organisations.
   bool book_title() const {
@@ -325,7 +398,7 @@ class CandidateSteps {
     if (part.back() == U'之') return true;
     if (contains_any(c, QUALIFIER_WORDS)) return true;
     if (digits && count_regex().find(text, 0, false)) return true;
-    if (is_one_of(part, GENERIC_ORG_NAMES)) return true;
+    if (is_one_of(part, GENERIC_ORG_NAMES) || is_one_of(part, CHANNEL_NAMES)) return true;
     return std::ranges::all_of(c, is_ascii_digit);
   }
 

@@ -56,4 +56,19 @@ inline constexpr std::u32string_view STREET_STOP_CHARS =
     U"住居在到于从是位家民户的了和与及向往去来为该本同原现、对完成";
 static_assert(STREET_STOP_CHARS.size() == 30);
 
+// Labels that may stand right before a postal address without a colon, in which a district or
+// city pattern can begin (住所地郑州市…, 工作地点北京市…): the address starts after them. The
+// labels of the labelled-address pass and the short ones (地址, 地点, 位于 …).
+inline constexpr std::u32string_view ADDRESS_LEAD_LABELS[] = {
+    U"户口所在地", U"户籍所在地", U"户籍地址", U"户籍地",   U"现住址",   U"现居住地", U"现居地",
+    U"家庭住址",   U"家庭地址",   U"通讯地址", U"通信地址", U"联系地址", U"居住地址", U"经常居住地",
+    U"住所地",     U"住址",       U"收货地址", U"寄件地址", U"送货地址", U"办公地点", U"办公地址",
+    U"报到地点",   U"集合地点",   U"上课地点", U"培训地点", U"会议地点", U"工作地点", U"地址",
+    U"地点",       U"住所",       U"所在地",   U"位于",     U"地处"};
+static_assert(std::size(ADDRESS_LEAD_LABELS) == 33);
+
+// Function characters that join a postal address to the words before it (为, 于, 系 …): a
+// district or city pattern that begins with one starts after it.
+inline constexpr std::u32string_view ADDRESS_LEAD_CHARS = U"为于系即及向由";
+
 }  // namespace kovra::address_words

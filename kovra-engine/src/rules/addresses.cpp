@@ -1,6 +1,7 @@
 #include "rules/addresses.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "kovra/regex.h"
@@ -43,15 +44,55 @@ std::uint64_t start_after_last(const TextIndex& index, std::uint64_t from, std::
   return from;
 }
 
+// The place-name part that a district or city pattern begins with: up to `longest` address
+// characters, then one of `units` (区县镇, or 市州盟).
+struct LeadingPart {
+  std::u32string_view units;
+  std::uint64_t longest;
+};
+
+// Where a district or city address starts: after an address label that ends inside its leading
+// part (住所地郑州市, 工作地点北京市) and after a function character that joins it to the words
+// before (为北京市, 位于朝阳区), as long as two characters stay before the administrative unit
+// that ends the place name (于都县 keeps its 于). The unit is looked for up to two characters past
+// the leading part, where the place name ends once the words before it are cut (位于广州市).
+std::uint64_t address_start(const TextIndex& index, CharRange r, const LeadingPart& lead) {
+  const std::u32string_view chars(index.chars);
+  std::uint64_t unit = r.start;  // the last unit character in reach
+  for (std::uint64_t i = r.start + 1; i <= r.start + lead.longest + 2 && i < r.end; ++i) {
+    if (in_chars(chars[i], lead.units)) unit = i;
+  }
+  const auto leaves_name = [&](std::uint64_t start) { return start + 2 <= unit; };
+  std::uint64_t start = r.start;
+  for (std::u32string_view label : ADDRESS_LEAD_LABELS) {
+    for (std::uint64_t end = r.start + 1; end < unit; ++end) {
+      if (end >= label.size() && chars.substr(end - label.size(), label.size()) == label &&
+          end > start && leaves_name(end)) {
+        start = end;
+      }
+    }
+  }
+  for (std::uint64_t i = start; i < unit; ++i) {
+    if (in_chars(chars[i], ADDRESS_LEAD_CHARS) && leaves_name(i + 1)) start = i + 1;
+  }
+  return start;
+}
+
 }  // namespace
 
 void detect_postal_addresses(const TextIndex& index, std::vector<Span>& out) {
-  for (const Regex* re :
-       {&region_address_regex(), &district_address_regex(), &city_address_regex()}) {
-    re->for_each(
+  const struct {
+    const Regex& re;
+    std::optional<LeadingPart> lead;
+  } patterns[] = {{region_address_regex(), std::nullopt},
+                  {district_address_regex(), LeadingPart{U"区县镇", 5}},
+                  {city_address_regex(), LeadingPart{U"市州盟", 4}}};
+  for (const auto& [re, lead] : patterns) {
+    re.for_each(
         index.text,
         [&](const RegexMatch& m) {
-          const CharRange r = char_range(index, m.start, m.end);
+          CharRange r = char_range(index, m.start, m.end);
+          if (lead) r.start = address_start(index, r, *lead);
           if (r.end - r.start > 5) push_address(out, r.start, r.end);
         },
         false);

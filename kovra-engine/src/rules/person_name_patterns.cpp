@@ -28,6 +28,13 @@ const Regex& labelled_name_regex() {
   return re;
 }
 
+const Regex& labelled_value_regex() {
+  static const Regex re = Regex::builtin(
+      join({"(?:", NAME_LABELS, R"()[ \t\u{3000}]*[：:][ \t\u{3000}]*|(?:)", NAME_LABELS,
+            R"()[ \t\u{3000}]+|(?:)", SIGNATURE_LABELS, R"()[ \t\u{3000}]*[：:][ \t\u{3000}]*)"}));
+  return re;
+}
+
 const Regex& role_name_regex() {
   static const Regex re =
       Regex::builtin(join({"(?:", NAME_ROLE_WORDS, "|", NAME_LEAD_WORDS, R"()[：:\s]*((?:)",

@@ -15,6 +15,9 @@ std::string name_char_class();
 
 // A label, optional colons and white space, then group 1: a surname and one or two NAME_CHAR.
 const Regex& labelled_name_regex();
+// A label and the colon or blanks after it, or a signature label (乙方（签字）, 签字) and a colon;
+// the value begins at the end of the match.
+const Regex& labelled_value_regex();
 // A role or lead word, optional colons and white space, then group 1: a surname of
 // PATTERN_SURNAMES and one or two NAME_CHAR.
 const Regex& role_name_regex();

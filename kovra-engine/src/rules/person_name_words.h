@@ -29,6 +29,15 @@ inline constexpr std::string_view NAME_LABELS =
     R"re(姓名|联系人|收件人|寄件人|收货人|申请人|被申请人|原告|被告|上诉人|被上诉人|当事人|第三人|负责人|法定代表人|法人代表|委托代理人|代理人|经办人|签字人|签名|甲方代表|乙方代表|户名|开户名|持卡人|开户人|就诊人|监护人|证人|担保人|借款人|出借人|主治医生)re";
 static_assert(alternation_size(NAME_LABELS) == 34);
 
+// Labels that ask for a signature, and so for the signer's name, when a colon follows them:
+// 乙方（签字）：, 法定代表人（签名）：, 签字：.
+inline constexpr std::string_view SIGNATURE_LABELS =
+    R"re([（(](?:签字|签名|签章|盖章|签字盖章|签名盖章|签字或盖章)[）)]|签字|签章)re";
+
+// Characters that end the name of a department (房产科, 财务部): after a name label, a value made
+// of a department and a name holds the name after the department.
+inline constexpr std::u32string_view DEPARTMENT_END_CHARS = U"科部处室股组办队";
+
 // Roles a name follows.
 inline constexpr std::string_view NAME_ROLE_WORDS =
     R"re(患者|病人|客户|学生|员工|家属|医师|主管|面试者|候选人)re";

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "kovra/kinds.h"
@@ -25,8 +26,13 @@ void push_person(const TextIndex& index, std::vector<Span>& out, std::uint64_t s
 // True when `c` is a one-character entry of SURNAMES; compound surnames never count.
 bool is_surname_char(char32_t c);
 
-// True when the character at `i` is one of the ten surname characters that often end a common
-// word and the character before it completes such a word (对方, 关于, 公司, 上周, 3周 ...).
+// True when `text` has the shape of a name as a form field holds it: Han characters only, a
+// surname (compound or one character) and one or two further characters, whatever they are
+// (蔡楚生, 王在晋, 欧阳娜娜). Says nothing of the acceptance test of `push_person`.
+bool has_name_shape(std::u32string_view text);
+
+// True when the character at `i` is one of the surname characters that often end a common word
+// and the character before it completes such a word (对方, 关于, 公司, 上周, 3周, 十时 ...).
 // False at i = 0 and at or past the end of the text.
 bool continues_common_word(const TextIndex& index, std::uint64_t i);
 

@@ -296,6 +296,37 @@ class DelimitedTables {
 
 bool is_field_break(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
+// The fields of the line [begin, end): maximal runs of characters other than blank, tab and
+// U+3000, as character ranges of the text.
+void split_fields(std::u32string_view chars, std::size_t begin, std::size_t end,
+                  std::vector<Cell>& fields) {
+  fields.clear();
+  std::size_t i = begin;
+  while (i < end) {
+    while (i < end && is_field_break(chars[i])) ++i;
+    const std::size_t start = i;
+    while (i < end && !is_field_break(chars[i])) ++i;
+    if (i > start) fields.push_back(Cell{start, i});
+  }
+}
+
+// A roster header: three fields or more, at least one heading a person column (their positions
+// go to `persons`), and a serial-number field or an identifier header as the first field.
+bool is_roster_header(std::u32string_view chars, const std::vector<Cell>& fields,
+                      std::vector<std::size_t>& persons) {
+  persons.clear();
+  if (fields.empty()) return false;
+  bool serial = false;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::u32string_view text = chars.substr(fields[f].begin, fields[f].size());
+    if (is_person_column_header(text)) persons.push_back(f);
+    if (is_one_of(text, table_words::kSerialHeaders)) serial = true;
+  }
+  const std::u32string_view first = chars.substr(fields[0].begin, fields[0].size());
+  const bool identifier_first = is_one_of(first, table_words::kIdentifierHeaders);
+  return fields.size() >= 3 && !persons.empty() && (serial || identifier_first);
+}
+
 bool is_roster_name(std::u32string_view field) {
   return field.size() >= 2 && field.size() <= 5 &&
          std::all_of(field.begin(), field.end(),
@@ -308,27 +339,12 @@ class Rosters {
   Rosters(std::u32string_view chars, std::vector<Span>& out) : chars_(chars), out_(out) {}
 
   void line(std::size_t begin, std::size_t end) {
-    fields_.clear();
-    std::size_t i = begin;
-    while (i < end) {
-      while (i < end && is_field_break(chars_[i])) ++i;
-      const std::size_t start = i;
-      while (i < end && !is_field_break(chars_[i])) ++i;
-      if (i > start) fields_.push_back(Cell{start, i});
-    }
+    split_fields(chars_, begin, end, fields_);
     if (fields_.empty()) return;
 
-    header_persons_.clear();
-    bool serial = false;
-    for (std::size_t f = 0; f < fields_.size(); ++f) {
-      const std::u32string_view text = field_text(f);
-      if (is_person_column_header(text)) header_persons_.push_back(f);
-      if (is_one_of(text, table_words::kSerialHeaders)) serial = true;
-    }
-    const bool identifier_first = is_one_of(field_text(0), table_words::kIdentifierHeaders);
-    if (fields_.size() >= 3 && !header_persons_.empty() && (serial || identifier_first)) {
+    if (is_roster_header(chars_, fields_, header_persons_)) {
       person_columns_ = header_persons_;
-      identifier_first_ = identifier_first;
+      identifier_first_ = is_one_of(field_text(0), table_words::kIdentifierHeaders);
       return;
     }
 
@@ -385,6 +401,22 @@ std::optional<Kind> column_header_kind(std::u32string_view header) {
 bool is_person_column_header(std::u32string_view field) {
   return field.size() <= 10 && contains_any(field, table_words::kPersonLabels) &&
          !contains(field, U"身份证") && !contains(field, U"电话");
+}
+
+bool is_table_header_line(std::u32string_view line) {
+  std::vector<Cell> fields;
+  std::vector<std::size_t> persons;
+  split_fields(line, 0, line.size(), fields);
+  if (is_roster_header(line, fields, persons)) return true;
+  if (line.find(U'\t') == kNone) return false;
+  split_cells(line, 0, line.size(), U'\t', fields);
+  std::size_t typed = 0;
+  for (const Cell& cell : fields) {
+    const std::u32string_view text = line.substr(cell.begin, cell.size());
+    if (is_numeric_cell(text) || text.size() > kLongestHeaderCell) return false;
+    if (column_header_kind(text)) ++typed;
+  }
+  return fields.size() >= 2 && typed >= 2;
 }
 
 void detect_table_columns(const TextIndex& index, std::vector<Span>& out) {

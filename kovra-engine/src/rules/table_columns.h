@@ -36,4 +36,10 @@ std::optional<Kind> column_header_kind(std::u32string_view header);
 // person label such as 姓名 or 负责人, and neither 身份证 nor 电话.
 bool is_person_column_header(std::u32string_view field);
 
+// True when `line` (one line of text, without its line feed) is the header of a table whose cells
+// are its column headings, not values: a roster header (three blank-separated fields or more, one
+// heading a person column, and a serial-number field or an identifier heading first), or a
+// tab-separated line of short, non-numeric cells of which two or more type their column.
+bool is_table_header_line(std::u32string_view line);
+
 }  // namespace kovra

@@ -219,6 +219,33 @@ TEST(ResolutionTest, AddressesTakeAHouseNumber) {
        "住址：幸福路88号 1203，",
        {{"幸福路88号", Kind::Address}, {"1203", Kind::Number}},
        {"Address 幸福路88号", "Number 1203"}},
+      // No later growth takes what the house-number rule left after a blank.
+      {"letter after, at the end",
+       "地址：北京市朝阳区建国路88号 1203a",
+       {{"北京市朝阳区建国路88号", Kind::Address}},
+       {"Address 北京市朝阳区建国路88号"}},
+      {"unit word after a blank",
+       "某某大厦 A座1203",
+       {{"某某大厦", Kind::Address}},
+       {"Address 某某大厦 A座1203"}},
+  });
+}
+
+TEST(ResolutionTest, NamesWithTheirDepartmentArePersons) {
+  run_cases({
+      {"name and department",
+       "参会人员：周涛（技术部）、吴敏（市场部）。",
+       {{"周涛（技术部）", Kind::Org}, {"吴敏（市场部）", Kind::Org}, {"周涛", Kind::Person}},
+       {"Person 周涛", "Person 吴敏"}},
+      {"a listed organisation stays one",
+       "华为（技术部）",
+       {{"华为（技术部）", Kind::Org}, {"华为", Kind::Org, Source::Dict}},
+       {"Org 华为（技术部）"}},
+      {"no department", "王伟（北京）", {{"王伟（北京）", Kind::Org}}, {"Org 王伟（北京）"}},
+      {"user org unchanged",
+       "周涛（技术部）",
+       {{"周涛（技术部）", Kind::Org, Source::User}},
+       {"Org 周涛（技术部）"}},
   });
 }
 
@@ -298,6 +325,10 @@ TEST(ResolutionTest, FixesOrganisationAndAddressEnds) {
        "，深圳市某某科技有限公司",
        {{"某某科技有限公司", Kind::Org}},
        {"Org 深圳市某某科技有限公司"}},
+      {"no cut leaves a bracket open",
+       "上海分公司（上海华星信息技术有限公司）负责",
+       {{"上海分公司（上海华星信息技术有限公司）", Kind::Org}},
+       {"Org 上海分公司（上海华星信息技术有限公司）"}},
       {"province and city prefix",
        "位于广东省深圳市某某科技有限公司",
        {{"某某科技有限公司", Kind::Org}},

@@ -13,7 +13,7 @@ namespace kovra::testing_support {
 
 // The folder of the generated models (see make_fixtures.py).
 inline std::filesystem::path ner_fixtures() {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  return std::filesystem::path(KOVRA_ENGINE_TESTS_DIR) / "ner" / "fixtures";
 }
 
 class ModelFolder {

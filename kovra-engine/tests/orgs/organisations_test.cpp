@@ -64,6 +64,38 @@ TEST(OrgPatternsTest, FindsAndTrimsNames) {
   }
 }
 
+TEST(OrgPatternsTest, EachFindingHoldsOneNameAndNothingOfItsNeighbours) {
+  struct Case {
+    std::string_view text;
+    Texts expected;
+  };
+  const Case cases[] = {
+      // A role word ending in 人 before the name, also after a removed context word.
+      {"联系人北京某某有限公司", {"北京某某有限公司"}},
+      {"收款人北京某某有限公司", {"北京某某有限公司"}},
+      {"委托人北京某某有限公司", {"北京某某有限公司"}},
+      {"法定代表人北京某某有限公司", {"北京某某有限公司"}},
+      // A name in brackets after a complete name is a second organisation.
+      {"上海分公司（上海华星信息技术有限公司）负责", {"上海分公司", "上海华星信息技术有限公司"}},
+      {"深圳市华星科技有限公司（以下简称华星公司）", {"深圳市华星科技有限公司", "华星公司"}},
+      {"本公司（以下简称星河公司）承诺如下", {"星河公司"}},
+      // A bracketed note and the 和 after it belong to no name.
+      {"股东为杭州明远电子有限公司（出资300万元）和宁波海越贸易有限公司",
+       {"杭州明远电子有限公司", "宁波海越贸易有限公司"}},
+      // 和 after a Han character before a place joins it to the words before.
+      {"我和市政府签了协议", {}},
+      {"去和美医院看病", {"和美医院"}},
+      // 联合 right after a place name is part of the name.
+      {"款项汇入杭州联合农村商业银行良渚支行", {"杭州联合农村商业银行良渚支行"}},
+      {"北京联合大学", {"北京联合大学"}},
+      // A bracket inside a name stays with it.
+      {"中国银行（香港）有限公司", {"中国银行（香港）有限公司"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pattern_findings(c.text), c.expected) << c.text;
+  }
+}
+
 TEST(OrgPatternsTest, RejectsWordsAndGenericReferences) {
   const std::string_view texts[] = {
       "中国银行卡",
@@ -85,6 +117,9 @@ TEST(OrgPatternsTest, RejectsWordsAndGenericReferences) {
       "人民法院",
       "店长",
       "大华公司路",
+      // Channels of a service, not bodies.
+      "请通过手机银行或网上银行转账",
+      "请到自助银行办理",
       "",
   };
   for (std::string_view text : texts) {

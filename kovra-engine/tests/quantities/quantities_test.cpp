@@ -128,6 +128,23 @@ TEST(QuantitiesTest, Durations) {
                  });
 }
 
+TEST(QuantitiesTest, NoQuantityReachesIntoTheNextLine) {
+  expect_kind(Kind::Number, {
+                                {"乙方（签字）：张三\n日期：", {}},
+                                {"合同期限三\n年", {}},
+                            });
+  expect_kind(Kind::Money,
+              {
+                  {"金额：5000\n元", {}},
+                  {"人民币 5000 元", {rule(0, 10, Kind::Money), rule(4, 10, Kind::Money)}},
+              });
+  expect_kind(Kind::Date,
+              {
+                  {"2024年3月1日\n10:00", {rule(0, 9, Kind::Date), rule(5, 9, Kind::Date)}},
+                  {"2024年3月1日 10:00", {rule(0, 15, Kind::Date), rule(5, 15, Kind::Date)}},
+              });
+}
+
 // The whole output of a few texts, pinning the order of the passes: money, Chinese money,
 // dotted months, English dates, calendar dates, numbers, durations, table cells.
 TEST(QuantitiesTest, PassesAppendInTheirOrder) {

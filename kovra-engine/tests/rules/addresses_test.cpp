@@ -104,6 +104,24 @@ TEST(AddressesTest, PostalAddressesRunThreePatternsAndDropShortMatches) {
       });
 }
 
+TEST(AddressesTest, PostalAddressesStartAfterTheWordsThatIntroduceThem) {
+  check(detect_postal_addresses,
+        {
+            // 为 and 位于 join the address to the words before; labels end before it.
+            {"工作地点为北京市朝阳区建国路88号",
+             {"北京市朝阳区建国路88号", "北京市朝阳区建国路88号", "北京市朝阳区建国路88号"}},
+            {"项目位于广州市天河区天河路385号",
+             {"广州市天河区天河路385号", "广州市天河区天河路385号", "广州市天河区天河路385号"}},
+            {"工作地点为朝阳区建国路88号", {"朝阳区建国路88号"}},
+            {"住所地郑州市郑东新区商务外环路18号",
+             {"郑州市郑东新区商务外环路18号", "州市郑东新区商务外环路18号",
+              "郑州市郑东新区商务外环路18号"}},
+            // A place whose name begins with such a character keeps it (于都县, 为民路).
+            {"位于于都县长征路1号", {"于都县长征路1号"}},
+            {"上海市为民路1号", {"上海市为民路1号", "上海市为民路1号"}},
+        });
+}
+
 TEST(AddressesTest, ResidentialCompoundsNeedAPlainNameBeforeTheEnding) {
   check(detect_residential_compounds,
         {

@@ -83,6 +83,46 @@ TEST(PersonNames, FindsNamesByLabelRoleTailHonorificAndTitle) {
   }
 }
 
+TEST(PersonNames, MarksHoldTheNameAndNothingOfItsNeighbours) {
+  const Case cases[] = {
+      // After a label, a value that is a name as it stands is the name, whole, also where one of
+      // its characters never continues a name in running text (生 of 先生, 在, 理 of 经理).
+      {"联系人：蔡楚生，电话", "[4,7)蔡楚生"},
+      {"联系人：王在晋，电话", "[4,7)王在晋"},
+      {"收件人：张理涛。", "[4,7)张理涛"},
+      {"联系人：欧阳娜娜，电话", "[4,8)欧阳娜娜"},
+      // A department before the name is left out; a title after it too.
+      {"经办人：房产科王立新，电话", "[7,10)王立新"},
+      {"经办人：财务部张三，", "[7,9)张三"},
+      {"联系人：王五律师，", "[4,6)王五"},
+      // A signature label asks for a name.
+      {"乙方（签字）：张三\n日期", "[7,9)张三"},
+      {"签字：赵六", "[3,5)赵六"},
+      // Without a colon or a blank the label and the value may run together: no whole value.
+      {"联系人王在晋，", ""},
+      // A table's header line holds column headings, not names.
+      {"编号 姓名 成绩\n1 张三 90", ""},
+      {"姓名\t成绩\t电话", ""},
+      {"姓名\t张三\t性别\t男", "[3,5)张三"},
+      // A title after a full name: the name, not the title and never its last character alone.
+      {"委托北京市金诚律师事务所赵明律师代理", "[12,14)赵明"},
+      {"请王小明律师出庭", "[1,4)王小明"},
+      {"对方王律师说", "[2,5)王律师"},
+      // 时 after a numeral is the hour of a time.
+      {"应在当日上午十时前电话告知", ""},
+      {"于9时前电话告知", ""},
+      // Names joined by 和, 与, 及 or 、 to a name before a possessive tail; 和 stays outside.
+      {"张三和李四的电话", "[3,5)李四 [0,2)张三"},
+      {"张三、王五和李四的电话", "[6,8)李四 [3,5)王五 [0,2)张三"},
+      {"张三与李四的地址", "[3,5)李四 [0,2)张三"},
+      {"客户和李四的电话", "[3,5)李四"},
+      {"和珅的电话", "[0,2)和珅"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(person_names(c.text), c.expected) << c.text;
+  }
+}
+
 TEST(PersonNames, LongEnumerationsStayLinear) {
   // Every name of a long list sharing one title is reported, each at most twice (once by the
   // walk of the first name, once as a title match of its own) instead of k times for the k-th.

@@ -107,6 +107,23 @@ TEST(TableColumnsTest, PersonColumnHeadersOfRosters) {
   }
 }
 
+TEST(TableColumnsTest, HeaderLinesOfTables) {
+  const struct {
+    std::u32string_view line;
+    bool header;
+  } cases[] = {
+      {U"编号 姓名 成绩", true},         // a roster header
+      {U"姓名\t成绩\t电话", true},       // two typed cells of a tab-separated line
+      {U"姓名 张三 性别 男", false},     // no serial or identifier field
+      {U"姓名\t张三\t性别\t男", false},  // one typed cell: a line of label and value
+      {U"姓名\t13812345678", false},     // a numeric cell
+      {U"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_table_header_line(c.line), c.header) << to_utf8(c.line);
+  }
+}
+
 TEST(TableColumnsTest, TabTableYieldsTypedCellsWithExactRanges) {
   // A 4-digit identity cell is too short to be taken.
   EXPECT_EQ(table_spans("姓名\t手机\t身份证号\n张三\t13812345678\t1234\n"),

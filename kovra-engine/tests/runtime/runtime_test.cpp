@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 // The generated NER fixtures double as the runtime's test models: logits[0, r, :] is row ids[r]
 // of a fixed table plus (mask - 1 + type) * 1000 (see tests/ner/make_fixtures.py).
 std::filesystem::path fixture(const char* name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "ner" / "fixtures" / name;
+  return std::filesystem::path(KOVRA_ENGINE_TESTS_DIR) / "ner" / "fixtures" / name;
 }
 
 constexpr std::int64_t kLabels = 14;
