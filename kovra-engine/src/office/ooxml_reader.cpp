@@ -57,6 +57,7 @@ void take_run(std::string_view xml, const RegexMatch& m, std::size_t entry, Text
   const std::size_t length = utf8_length(run);
   doc.segments.push_back(Segment{std::nullopt, entry, raw.start, raw.end, text.chars(), length});
   text.append(run, length);
+  text.keep_all();
 }
 
 // What a separator match of a Word or PowerPoint part adds, decided from its text alone.

@@ -29,9 +29,13 @@ class TextBuilder {
     text_.append(count, c);
     chars_ += count;
   }
-  // Removes a final ASCII separator `c`, when the text ends with one.
+  // Marks the text so far as taken by a segment: `drop_final` never removes it.
+  void keep_all() { kept_ = chars_; }
+
+  // Removes a final ASCII separator `c`, when the text ends with one that no segment took (a
+  // run's own line feed or tab stays, so that the run's bytes still decode to its characters).
   void drop_final(char c) {
-    if (!text_.empty() && text_.back() == c) {
+    if (chars_ > kept_ && !text_.empty() && text_.back() == c) {
       text_.pop_back();
       --chars_;
     }
@@ -40,6 +44,7 @@ class TextBuilder {
  private:
   std::string& text_;
   std::size_t chars_;
+  std::size_t kept_ = 0;
 };
 
 }  // namespace kovra

@@ -90,6 +90,11 @@ TEST(OoxmlReaderTest, WordTextSeparatorsAndRunSegments) {
        paragraph(R"(<w:r><w:t xml:space="preserve" w:id="1">张三</w:t></w:r>)"),
        "张三\n\n",
        {{0, 2, "张三"}}},
+      {"a run's own line feed and tab stay at a cell's and a row's end",
+       "<w:tbl><w:tr><w:tc><w:r><w:t>a\n</w:t></w:r></w:tc><w:tc><w:r><w:t>b\t</w:t></w:r>"
+       "</w:tc></w:tr><w:tr><w:r><w:t>c\t</w:t></w:r></w:tr></w:tbl>",
+       "a\n\tb\t\nc\t\n\n",
+       {{0, 2, "a\n"}, {3, 2, "b\t"}, {6, 2, "c\t"}}},
       {"a tag that only starts like a text element",
        paragraph("<w:r><w:tbl>x</w:tbl><w:t>y</w:t></w:r>"),
        "y\n\n",
