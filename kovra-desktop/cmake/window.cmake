@@ -30,6 +30,16 @@ file(GLOB KOVRA_WINDOW_SMOKE_SOURCES CONFIGURE_DEPENDS
 add_executable(kovra-window-smoke ${KOVRA_WINDOW_SMOKE_SOURCES})
 target_link_libraries(kovra-window-smoke PRIVATE kovra_window)
 
+# Unit tests of the desktop services that need no display (the file manager over a private
+# session bus).
+file(GLOB KOVRA_WINDOW_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/*_test.cpp)
+if(KOVRA_WINDOW_TESTS)
+  add_executable(kovra_window_tests ${KOVRA_WINDOW_TESTS})
+  target_include_directories(kovra_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/kovra-engine/tests)
+  target_link_libraries(kovra_window_tests PRIVATE kovra_window GTest::gtest_main)
+  add_test(NAME window_services COMMAND kovra_window_tests)
+endif()
+
 # The window tests: the real window code under Xvfb, driven through the real bridge by the test
 # executable's hook.
 find_program(KOVRA_XVFB_RUN xvfb-run)

@@ -106,9 +106,33 @@ std::optional<int> TestHostServer::bind(int port) {
                                : server_.bind_to_port("127.0.0.1", port);
   if (!bound) return std::nullopt;
   origin_ = "http://127.0.0.1:" + std::to_string(port);
+  hosts_ = {"127.0.0.1:" + std::to_string(port), "localhost:" + std::to_string(port)};
   policy_ = host_policy(kAppContentPolicy, origin_);
   add_routes();
   return port;
+}
+
+int TestHostServer::refusal_status(const httplib::Request& request) const {
+  if (!request.path.starts_with(prefix_)) return 403;
+  // A name that only resolves here by a rebinding trick is no name of this host.
+  const std::string host = request.get_header_value("Host");
+  if (host != hosts_[0] && host != hosts_[1]) return 403;
+  // Pages of other origins may send requests here but must not have them served.
+  if (request.has_header("Origin")) {
+    const std::string origin = request.get_header_value("Origin");
+    if (origin != "http://" + hosts_[0] && origin != "http://" + hosts_[1]) return 403;
+  }
+  if (request.has_header("Sec-Fetch-Site")) {
+    const std::string site = request.get_header_value("Sec-Fetch-Site");
+    if (site != "same-origin" && site != "none") return 403;
+  }
+  // A form can post text, URL-encoded or multipart bodies across sites, never JSON.
+  if (request.method == "POST") {
+    const std::string type = request.get_header_value("Content-Type");
+    const std::string_view media = std::string_view(type).substr(0, type.find(';'));
+    if (media != kJsonType) return 415;
+  }
+  return 0;
 }
 
 void TestHostServer::run() { server_.listen_after_bind(); }
@@ -126,9 +150,10 @@ void TestHostServer::add_routes() {
   using httplib::Response;
 
   server_.set_pre_routing_handler([this](const Request& request, Response& response) {
-    if (request.path.starts_with(prefix_)) return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 403;
-    response.set_content("forbidden", "text/plain");
+    const int refusal = refusal_status(request);
+    if (refusal == 0) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = refusal;
+    response.set_content(refusal == 415 ? "JSON only" : "forbidden", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   });
 
@@ -181,12 +206,15 @@ void TestHostServer::add_routes() {
         });
   });
 
-  // Control endpoints for the tests.
+  // Control endpoints for the tests: those that only read also answer GET.
   auto control = [this](const std::string& name, httplib::Server::Handler handler) {
     server_.Post(prefix_ + "__test/" + name, handler);
     server_.Get(prefix_ + "__test/" + name, handler);
   };
-  control("dialog", [this](const Request& request, Response& response) {
+  auto control_change = [this](const std::string& name, httplib::Server::Handler handler) {
+    server_.Post(prefix_ + "__test/" + name, handler);
+  };
+  control_change("dialog", [this](const Request& request, Response& response) {
     const Json body = body_object(request);
     DialogAnswer answer = DialogAnswer::cancel();
     if (body.contains("path") && body["path"].is_string()) {
@@ -226,7 +254,7 @@ void TestHostServer::add_routes() {
     }
     answer_json(response, json_text(list));
   });
-  control("emit", [this](const Request& request, Response& response) {
+  control_change("emit", [this](const Request& request, Response& response) {
     const Json body = body_object(request);
     const std::string name = body.value("name", "");
     platform_.events.emit(name, json_text(body.contains("payload") ? body["payload"] : Json()));

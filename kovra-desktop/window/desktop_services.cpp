@@ -5,11 +5,15 @@
 #include <libnotify/notify.h>
 
 #include <cctype>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "app/app_config.h"
+#include "app/log.h"
+#include "app/panic_hook.h"
 #include "gobject_ptr.h"
 #include "kovra/json_record.h"
 #include "main_thread.h"
@@ -254,10 +258,31 @@ std::optional<std::string> DesktopFileManager::open_folder(const fs::path& folde
   return spawn_detached({"xdg-open", folder.string()});
 }
 
+void show_item_in_background(const fs::path& item, std::function<void(RevealOutcome)> done) {
+  std::thread([item, done = std::move(done)] {
+    try {
+      RevealOutcome outcome;
+      if (show_over_dbus(item)) {
+        outcome.route = RevealRoute::FileManager;
+      } else {
+        outcome.error = spawn_detached({"xdg-open", item.parent_path().string()});
+        outcome.route = outcome.error ? RevealRoute::Failed : RevealRoute::FolderOpened;
+      }
+      if (done) done(outcome);
+    } catch (...) {
+      run_panic_hook(panic_info(std::current_exception()));
+    }
+  }).detach();
+}
+
 std::optional<std::string> DesktopFileManager::show_item(const fs::path& item) {
   if (auto refused = refuse_relative(item)) return refused;
-  if (show_over_dbus(item)) return std::nullopt;
-  return spawn_detached({"xdg-open", item.parent_path().string()});
+  // The file manager may take its time to answer over the bus: the caller is a command and is
+  // not kept waiting. A failure afterwards can only be logged.
+  show_item_in_background(item, [](const RevealOutcome& outcome) {
+    if (outcome.error) log_line(std::string(messages::kShowInFolderFailedPrefix) + *outcome.error);
+  });
+  return std::nullopt;
 }
 
 void PageEvents::emit(std::string_view name, std::string payload_json) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,12 +63,31 @@ class DesktopNotifications final : public NotificationService {
 
 // The desktop's file manager: org.freedesktop.FileManager1 over the session bus, else "xdg-open"
 // of the folder, started with an argument vector (no shell). A path that is not absolute is
-// refused with "只能打开绝对路径：PATH".
+// refused with "只能打开绝对路径：PATH". Showing an item never waits for the bus: it answers at
+// once and a failure of both routes is logged ("无法打开文件夹：…").
 class DesktopFileManager final : public FileManagerService {
  public:
   std::optional<std::string> open_folder(const std::filesystem::path& folder) override;
   std::optional<std::string> show_item(const std::filesystem::path& item) override;
 };
+
+// How showing an item in its folder ended.
+enum class RevealRoute {
+  FileManager,   // the file manager showed it, selected, over the session bus
+  FolderOpened,  // no file manager answered (within 3 s); "xdg-open" of its folder was started
+  Failed,        // neither route worked; `error` says why
+};
+
+struct RevealOutcome {
+  RevealRoute route = RevealRoute::Failed;
+  std::optional<std::string> error;  // the system's text when "xdg-open" could not be started
+};
+
+// Shows `item` selected in its folder on a thread of its own: asks the file manager over the
+// session bus (up to 3 s), else starts "xdg-open" of the folder; then calls `done` with how it
+// ended, on that thread. Returns at once; `item` should be absolute.
+void show_item_in_background(const std::filesystem::path& item,
+                             std::function<void(RevealOutcome)> done);
 
 // Starts `program` with `arguments` without a shell and without waiting; answers the system's
 // error text when it could not be started.

@@ -17,6 +17,8 @@ inline constexpr std::string_view kDialogCancel = "取消";
 
 // The file manager refuses a relative path: "只能打开绝对路径：PATH".
 inline constexpr std::string_view kPathNotAbsolute = "只能打开绝对路径：";
+// Neither the file manager nor "xdg-open" could show a file, logged as "无法打开文件夹：REASON".
+inline constexpr std::string_view kShowInFolderFailedPrefix = "无法打开文件夹：";
 
 // A hotkey the desktop would not register: "无法注册 Ctrl+Alt+M（可能已被其他程序占用）".
 inline constexpr std::string_view kHotkeyNotRegisteredPrefix = "无法注册 ";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/startup.h"
 #include "kovra/engine.h"
 #include "kovra/kinds.h"
 #include "kovra/mapping_file.h"
@@ -136,18 +137,18 @@ std::filesystem::path default_model_dir() {
   return error ? std::filesystem::path("models") : self.parent_path() / "models";
 }
 
-// The engine as the application sets it up: the model loaded (quantised) when the folder has
-// one, else a one-line report and detection on rules and word lists.
-Engine application_engine(const std::filesystem::path& model_dir) {
-  Engine engine = engine_new();
-  engine.ner_mode = 1;
-  engine.ner_threshold = 0.1f;
+void load_model(Engine& engine, const std::filesystem::path& model_dir) {
   Result<NerModelPtr> model = load_engine_model(model_dir, true);
   if (model) {
     engine.ner = std::move(*model);
   } else {
     std::cerr << "kovra-probe: 命名实体模型未加载：" << model.error().display() << '\n';
   }
+}
+
+Engine application_engine(const std::filesystem::path& model_dir) {
+  Engine engine = startup_engine();
+  load_model(engine, model_dir);
   return engine;
 }
 

@@ -3,22 +3,27 @@
 // the whole chain, so the session carries over from one command to the next; dialogs answer from
 // the `--answer` list in order (a dialog with no answer left is cancelled).
 //
-// Before the first command the probe does what start-up does with the user's files: it loads and
-// applies settings.json and loads dict.txt, both from the data folder (`--data DIR`, else a fresh
-// temporary folder removed at exit; the log folder is DIR/logs). The named-entity model is loaded
-// only with `--models DIR`.
+// Before the first command the probe runs the application's start-up steps (`setup_app`) on the
+// data folder (`--data DIR`, else a fresh temporary folder removed at exit; the log folder is
+// DIR/logs): the log and the error queue with its crash hook, the scheduled upload of queued
+// reports, the start line, settings.json and dict.txt. The engine is the one the application
+// starts with; the named-entity model is loaded into it only with `--models DIR`.
 //
 // Each answer is printed as compact JSON on a line of its own; the first failing command prints
 // "error: " and its text and ends the run with exit status 1.
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,14 +106,28 @@ Environment probe_environment(const std::filesystem::path& data) {
   };
 }
 
+// Waits until the model-loading thread of start-up has ended its attempt (the model is in the
+// engine or its error is kept), so that the process never ends under the thread's feet.
+void wait_for_model_attempt(AppState& state) {
+  while (!state.model_ready && !state.lock_model_error()->has_value()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Runs the calls in order, each after the previous one answered.
 int run_calls(const InvokeOptions& options, const Environment& env) {
-  AppState state(options.models ? application_engine(*options.models) : engine_new());
-  if (options.models && state.lock_engine()->ner) state.model_ready = true;
-  load_user_settings(state, env);
-  load_word_list(state, env);
+  // Start-up leaves the model-loading thread running detached, so the state and the event sink
+  // it uses live until the process ends.
+  static AppState& state = *new AppState(startup_engine());
+  static ScriptedPlatform& platform = *new ScriptedPlatform();
+  const std::unique_ptr<ReportUploadScheduler> uploads =
+      setup_app(state, std::span<const std::string>(), platform.events, env);
+  if (options.models) {
+    Locked<Engine> engine = state.lock_engine();
+    load_model(*engine, *options.models);
+    if (engine->ner) state.model_ready = true;
+  }
 
-  ScriptedPlatform platform;
   for (const DialogAnswer& answer : options.answers) platform.dialogs.push(answer);
   CommandBridge bridge(CommandContext{state, platform.services(), std::string(kAppVersion), env});
 
@@ -120,10 +139,12 @@ int run_calls(const InvokeOptions& options, const Environment& env) {
     const CommandResult result = answered.get();
     if (!result) {
       std::cout << "error: " << result.error() << std::endl;
+      wait_for_model_attempt(state);
       return 1;
     }
     std::cout << write_compact(*result) << std::endl;
   }
+  wait_for_model_attempt(state);
   return 0;
 }
 

@@ -13,8 +13,12 @@ int usage();
 // The folder `models` beside this program.
 std::filesystem::path default_model_dir();
 
-// The engine as the application sets it up: the model loaded (quantised) when the folder has
-// one, else a one-line report on standard error and detection on rules and word lists.
+// Loads the named-entity model (quantised) of `model_dir` into `engine`; when it cannot be
+// loaded, a one-line report on standard error and the engine keeps detecting on rules and word
+// lists.
+void load_model(Engine& engine, const std::filesystem::path& model_dir);
+
+// The engine the application starts with (`startup_engine`) with the model of `model_dir`.
 Engine application_engine(const std::filesystem::path& model_dir);
 
 // `kovra-probe rules|detect|mask|restore …` (argv as given to main).

@@ -247,6 +247,13 @@ contains "word list loaded at start" '"kind":"Org","label":"机构","source":"Us
 contains "word list counted at start" '"dict_count":1}' "$with_words"
 contains "model loaded for invoke" '"model_ready":true' "$(invoke status '{}' --models "$work/models")"
 
+# invoke starts as the application does: the log with its start line and the error queue.
+invoke log_client_error '{"message":"按钮出错 13812345678"}' --data "$work/started" >/dev/null
+contains "invoke opens the log with the start line" '启动 拓岚护卷 v' \
+  "$(cat "$work/started/logs/kovra.log" 2>/dev/null)"
+contains "invoke queues error reports" '"kind":"auto","message":"界面：按钮出错 #"' \
+  "$(cat "$work/started/logs/pending-errors.json" 2>/dev/null)"
+
 check "unknown command" 'error: 没有这个命令：Detect' "$(invoke Detect '{"text":"x"}')"
 check "missing argument" 'error: 命令 detect 缺少参数 text' "$(invoke detect '{}')"
 check "arguments that are not JSON" 'error: 命令的参数不是 JSON：detect' "$(invoke detect '{')"

@@ -50,19 +50,34 @@ ClipboardActionEvent mask_clipboard(AppState& state, ClipboardService& clipboard
 
 ClipboardActionEvent restore_clipboard(AppState& state, ClipboardService& clipboard,
                                        const std::string& input) {
-  std::string restored = [&] {
+  RestoreOutcome restored = [&] {
     Locked<MaskSession> session = state.lock_session();
-    return restore_text(input, *session);
+    return restore_text_counted(input, *session);
   }();
   ClipboardActionEvent event;
   event.action = std::string(kClipboardRestore);
-  event.ok = restored != input;
-  clipboard.write_text(restored);
+  event.ok = restored.text != input;
+  clipboard.write_text(restored.text);
   event.message = std::string(event.ok ? messages::kRestored : messages::kNothingToRestore);
+  event.message += replacements_restored_warning(restored.replacements);
   return event;
 }
 
 }  // namespace
+
+std::string replacements_restored_warning(std::span<const RestoredReplacement> replacements) {
+  if (replacements.empty()) return "";
+  std::string warning(messages::kReplacementsRestoredPrefix);
+  const std::size_t named = std::min(replacements.size(), kWarningNamesReplacements);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) warning += "、";
+    warning +=
+        "「" + replacements[i].replacement + "」" + std::to_string(replacements[i].count) + " 处";
+  }
+  if (named < replacements.size()) warning += messages::kReplacementsRestoredMore;
+  warning += messages::kReplacementsRestoredSuffix;
+  return warning;
+}
 
 void clipboard_action(AppState& state, const PlatformServices& platform, ClipboardAction action) {
   std::optional<std::string> text = platform.clipboard.read_text();

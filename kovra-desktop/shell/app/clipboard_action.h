@@ -10,10 +10,14 @@
 // holds a lock while using a platform service.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "app/app_state.h"
+#include "kovra/masking.h"
 #include "platform/services.h"
 
 namespace kovra {
@@ -35,8 +39,18 @@ enum class ClipboardAction : std::uint8_t {
 //   clipboard alone and reports its error text with {"mask", 0, false};
 // - restore: restores the text from the session and writes it back, changed or not;
 //   "已还原，直接粘贴即可" with ok true when the text changed (byte for byte), else
-//   "没找到可还原的占位符" with ok false; count 0.
+//   "没找到可还原的占位符" with ok false; count 0. When user replacement texts were turned back,
+//   `replacements_restored_warning` follows the message.
 // Failures to write the clipboard, notify or send the event are ignored.
 void clipboard_action(AppState& state, const PlatformServices& platform, ClipboardAction action);
+
+// Replacement texts a warning names; more are summed up as "等".
+inline constexpr std::size_t kWarningNamesReplacements = 3;
+
+// The warning after a restore that turned user replacement texts back: restoring cannot tell
+// them from the same words written for their own sake, so the user is asked to check:
+// "。注意：自定义替换文字「的」3 处、「某客户」1
+// 处已全部换回原文，文中本来就有的同样文字也会被换掉，请核对". Empty when `replacements` is.
+std::string replacements_restored_warning(std::span<const RestoredReplacement> replacements);
 
 }  // namespace kovra

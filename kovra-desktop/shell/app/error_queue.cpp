@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/messages.h"
+#include "app/private_items.h"
 #include "kovra/files.h"
 #include "kovra/json_record.h"
 #include "kovra/regex.h"
@@ -169,7 +170,8 @@ std::string write_error_queue(const std::map<std::string, QueuedError>& records)
 }
 
 void record_error(ErrorQueue& queue, std::string_view kind, std::string_view message) {
-  std::string scrubbed = scrub_report_text(message);
+  // Scrubbed whole, then cut: a cut never leaves the start of an item behind.
+  std::string scrubbed = report_safe_text(message);
   std::string text(utf8_prefix(scrubbed, kMaxQueuedMessageChars));
   if (trim_white(std::string_view(text)).empty()) return;
 

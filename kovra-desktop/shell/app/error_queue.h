@@ -3,8 +3,9 @@
 // the application log folder until the upload to the service sends them.
 //
 // Every text is scrubbed of the user's home folder, user names in paths, file names, e-mail
-// addresses and long numbers before it is stored (`scrub_report_text`, also used for the user's
-// own reports). Equal errors are merged under a fingerprint (`error_fingerprint`) and counted.
+// addresses and long numbers (`scrub_report_text`), of paths and of every item the engine's rule
+// detector finds (`report_safe_text`, app/private_items.h) before it is stored. Equal errors are
+// merged under a fingerprint (`error_fingerprint`) and counted.
 //
 // The file is compact JSON, one object whose members are the records keyed by fingerprint, in
 // byte order of the fingerprints:
@@ -88,12 +89,12 @@ void set_error_queue(const std::filesystem::path& file);
 // The queue lives until the process ends. Thread-safe.
 ErrorQueue* error_queue();
 
-// Queues one error of `kind` ("auto" or "crash"): the message is scrubbed and cut to its first
-// 300 characters; a text that is empty or only white space records nothing and leaves the file
-// alone. A record with the same fingerprint has its count raised by one (its kind and message
-// stay); a new fingerprint is added while fewer than 50 records are queued, and dropped
-// otherwise. The whole queue is then written back, creating the folder when missing. Never
-// fails; thread-safe.
+// Queues one error of `kind` ("auto" or "crash"): the message is scrubbed with
+// `report_safe_text` (app/private_items.h) and then cut to its first 300 characters; a text that is
+// empty or only white space records nothing and leaves the file alone. A record with the same
+// fingerprint has its count raised by one (its kind and message stay); a new fingerprint is added
+// while fewer than 50 records are queued, and dropped otherwise. The whole queue is then written
+// back, creating the folder when missing. Never fails; thread-safe.
 void record_error(ErrorQueue& queue, std::string_view kind, std::string_view message);
 
 // The queued records in fingerprint order (empty when the file is missing or malformed).

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/messages.h"
+#include "app/private_items.h"
 #include "kovra/files.h"
 #include "kovra/text.h"
 
@@ -153,12 +154,22 @@ std::optional<fs::path> log_file_path() {
   return target.path;
 }
 
+std::string log_safe_message(std::string_view message) {
+  try {
+    return redact_detected_items(message);
+  } catch (...) {
+    // Out of memory in a crash, say: the line must not go out unchecked.
+    return std::string(messages::kLogLineUnchecked);
+  }
+}
+
 void log_line(std::string_view message) {
-  write_stderr(message);
+  const std::string line = log_safe_message(message);
+  write_stderr(line);
   std::optional<fs::path> path = log_file_path();
   if (!path) return;
   std::lock_guard guard(log_lock());
-  append_log_line(*path, message, now_unix_seconds());
+  append_log_line(*path, line, now_unix_seconds());
 }
 
 std::string log_tail(std::size_t n) {

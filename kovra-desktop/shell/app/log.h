@@ -3,6 +3,9 @@
 //
 //   2025-01-01 00:00:00 message with each line feed turned into a blank
 //
+// No item that kovra itself would detect (phone, identity and card numbers, names, addresses …)
+// is written: each becomes its kind label, such as "[手机号]", before the line goes out.
+//
 // The time is the wall clock in a fixed UTC+8 offset (no daylight saving). Before a line is added
 // to a file larger than 512 KiB, that file becomes `kovra.log.1` (replacing an older one) and a
 // new `kovra.log` starts. Each line opens, appends to and closes the file, so nothing waits in a
@@ -45,9 +48,14 @@ void init_logging(const std::optional<std::filesystem::path>& folder);
 // The log path, or none while no folder was given.
 std::optional<std::filesystem::path> log_file_path();
 
-// Writes one message: to standard error as it is, then, when a log path is set, as one
-// timestamped line of the log file. Never fails; thread-safe.
+// Writes one message, with every item the engine's rule detector finds replaced by its kind
+// label (`log_safe_message`): to standard error, then, when a log path is set, as one timestamped
+// line of the log file. Never fails; thread-safe.
 void log_line(std::string_view message);
+
+// The message as `log_line` writes it: `redact_detected_items` of it, or, should that fail, a
+// fixed text saying the line was left out.
+std::string log_safe_message(std::string_view message);
 
 // The last `n` lines of the current log file (not the rotated one), joined by line feeds with no
 // final line feed; "" without a log path or when the file is missing, unreadable or not UTF-8.

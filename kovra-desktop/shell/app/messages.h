@@ -13,6 +13,10 @@ inline constexpr std::string_view kOpenLogFolder = "打开日志文件夹";
 inline constexpr std::string_view kCrashPrefix = "程序出错 ";
 inline constexpr std::string_view kScrubbedFile = "[文件].";
 inline constexpr std::string_view kScrubbedEmail = "[邮箱]";
+inline constexpr std::string_view kScrubbedPath = "[路径]";
+// A log line whose check for personal items failed is written as this text instead.
+inline constexpr std::string_view kLogLineUnchecked =
+    "（这一行日志无法检查是否含个人信息，已略去）";
 
 // Reports to the maker's service: failures shown to the user, and the log lines of sent reports.
 inline constexpr std::string_view kServiceUnreachable = "连不上拓岚护卷服务器，请检查网络后重试";
@@ -44,6 +48,11 @@ inline constexpr std::string_view kMaskedPrefix = "已脱敏 ";
 inline constexpr std::string_view kMaskedSuffix = " 处，直接粘贴给 AI";
 inline constexpr std::string_view kRestored = "已还原，直接粘贴即可";
 inline constexpr std::string_view kNothingToRestore = "没找到可还原的占位符";
+// After a restore that turned user replacement texts back (the names and counts in between).
+inline constexpr std::string_view kReplacementsRestoredPrefix = "。注意：自定义替换文字";
+inline constexpr std::string_view kReplacementsRestoredMore = "等";
+inline constexpr std::string_view kReplacementsRestoredSuffix =
+    "已全部换回原文，文中本来就有的同样文字也会被换掉，请核对";
 
 // A call from the page that its window is not granted: "命令 NAME 不允许从页面调用".
 inline constexpr std::string_view kCallRefusedPrefix = "命令 ";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace kovra {
@@ -18,7 +19,25 @@ PanicHook& current_hook() {
   return hook;
 }
 
+// The folder the sources were compiled from, as the compiler wrote it: this file's path without
+// its place in the source tree; empty when the build wrote it otherwise.
+std::string_view source_root() {
+  constexpr std::string_view kPlaceInTree = "kovra-desktop/shell/app/panic_hook.cpp";
+  static const std::string_view root = [&] {
+    const std::string_view here = std::source_location::current().file_name();
+    return here.ends_with(kPlaceInTree) ? here.substr(0, here.size() - kPlaceInTree.size())
+                                        : std::string_view();
+  }();
+  return root;
+}
+
 }  // namespace
+
+std::string_view source_file_name(std::string_view compiled_path) {
+  const std::string_view root = source_root();
+  if (!root.empty() && compiled_path.starts_with(root)) compiled_path.remove_prefix(root.size());
+  return compiled_path;
+}
 
 void set_panic_hook(PanicHook hook) {
   std::lock_guard guard(hook_lock());
@@ -57,7 +76,8 @@ void run_panic_hook(const PanicInfo& info) {
 }
 
 PanicInfo panic_info(std::exception_ptr error, std::source_location where) {
-  PanicInfo info{where.file_name(), static_cast<std::uint32_t>(where.line()), std::nullopt};
+  PanicInfo info{std::string(source_file_name(where.file_name())),
+                 static_cast<std::uint32_t>(where.line()), std::nullopt};
   if (!error) return info;
   try {
     std::rethrow_exception(error);

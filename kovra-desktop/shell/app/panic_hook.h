@@ -15,6 +15,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace kovra {
 
@@ -39,8 +40,13 @@ void default_panic_hook(const PanicInfo& info);
 // Runs the current hook with `info`. Never throws: a hook that throws is ignored.
 void run_panic_hook(const PanicInfo& info);
 
-// The crash description of an exception caught at `where`: its `what()` text for a standard
-// exception, none otherwise.
+// A source file's path as the crash reports name it: relative to the source tree
+// ("kovra-desktop/shell/app/log.cpp"), so that no folder of the machine that built the program
+// travels with a report; a path outside the tree stays as it is.
+std::string_view source_file_name(std::string_view compiled_path);
+
+// The crash description of an exception caught at `where`: its source file (`source_file_name`),
+// its line, and its `what()` text for a standard exception, none otherwise.
 PanicInfo panic_info(std::exception_ptr error,
                      std::source_location where = std::source_location::current());
 

@@ -9,6 +9,7 @@
 #include "app/log.h"
 #include "app/machine_id.h"
 #include "app/messages.h"
+#include "app/private_items.h"
 #include "kovra/text.h"
 
 namespace kovra {
@@ -94,17 +95,20 @@ Result<Json> send_service_request(std::string_view url, std::string_view json_bo
 
 Result<Json> report_error(const ReportContext& context, const UserReport& report) {
   const bool feedback = report.kind && *report.kind == kReportKindFeedback;
-  const std::string message = first_chars(report.message, kReportMessageChars);
+  // Feedback is what the user wrote on purpose and goes as written; an error report carries the
+  // application's own error text, scrubbed whole and then cut.
+  const std::string message =
+      feedback ? first_chars(report.message, kReportMessageChars)
+               : first_chars(report_safe_text(report.message), kReportMessageChars);
   const std::string contact =
       report.contact ? first_chars(*report.contact, kReportContactChars) : std::string();
 
   Json body = Json::object();
   add_origin(body, context);
   body["contact"] = contact;
-  body["fingerprint"] =
-      feedback ? std::string() : error_fingerprint(kReportKindError, scrub_report_text(message));
+  body["fingerprint"] = feedback ? std::string() : error_fingerprint(kReportKindError, message);
   body["kind"] = feedback ? kReportKindFeedback : kReportKindError;
-  body["log"] = scrub_report_text(context.log_tail ? context.log_tail(kReportLogLines) : "");
+  body["log"] = report_safe_log(context.log_tail ? context.log_tail(kReportLogLines) : "");
   body["message"] = message;
 
   Result<Json> reply = send_service_request(url_for(context, kUserReportPath), write_compact(body));

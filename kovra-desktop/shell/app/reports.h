@@ -99,9 +99,11 @@ struct UserReport {
   std::optional<std::string> contact;  // how to reach the user, when given
 };
 
-// Sends a user's report to "/api/report": the message cut to 3,000 characters (not scrubbed),
-// the contact cut to 60 ("" when none), for an error report the fingerprint of the scrubbed
-// message, the scrubbed last 40 lines of the log, the machine, system and version. On success
+// Sends a user's report to "/api/report": the contact cut to 60 characters ("" when none) and
+// the feedback text cut to 3,000, both as the user wrote them; for an error report, whose text is
+// the application's error text, that text scrubbed (`report_safe_text`) and then cut to 3,000,
+// and its fingerprint; the last 40 lines of the log, scrubbed line by line (`report_safe_log`);
+// the machine, system and version. On success
 // logs "已发送反馈 NO" or "已发送错误报告 NO" (NO the reply's `no` when it is a text) and answers
 // the reply; on failure answers the error of `send_service_request` and logs nothing.
 Result<Json> report_error(const ReportContext& context, const UserReport& report);

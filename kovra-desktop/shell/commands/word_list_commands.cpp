@@ -11,6 +11,7 @@
 #include "app/error_queue.h"
 #include "app/folders.h"
 #include "app/log.h"
+#include "app/private_items.h"
 #include "app/word_list.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
@@ -85,8 +86,9 @@ CommandResult check_rules(CommandContext&, const CommandArgs& args) {
 CommandResult log_client_error(CommandContext&, const CommandArgs& args) {
   auto message = args.required("message", text_from_json);
   if (!message) return std::unexpected(std::move(message.error()));
+  // Scrubbed whole, then cut: a cut must not leave the start of a number behind.
   std::string line(messages::kClientErrorLogPrefix);
-  line += scrub_report_text(utf8_prefix(*message, kClientErrorLogChars));
+  line += utf8_prefix(report_safe_text(*message), kClientErrorLogChars);
   log_line(line);
   if (ErrorQueue* queue = error_queue()) {
     std::string report(messages::kClientErrorReportPrefix);

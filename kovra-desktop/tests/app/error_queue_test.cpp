@@ -173,7 +173,9 @@ TEST_F(ErrorQueueTest, StoresScrubbedTextCutTo300Characters) {
   for (int i = 0; i < 300; ++i) first300 += i % 2 ? "错" : "x";
   for (const QueuedError& e : pending) {
     if (e.message.starts_with("联系")) {
-      EXPECT_EQ(e.message, "联系 [邮箱] 或 #，编号 12345");
+      // The five-digit number escapes the long-number step, but the rule detector's last pass
+      // takes it as a labelled identifier.
+      EXPECT_EQ(e.message, "联系 [邮箱] 或 #，编号 [编号]");
     } else {
       EXPECT_EQ(e.message, first300);
       EXPECT_EQ(e.fingerprint, error_fingerprint("auto", first300));

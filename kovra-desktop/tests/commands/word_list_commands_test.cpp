@@ -194,8 +194,12 @@ TEST_F(WordListCommandsTest, LogClientErrorLogsTheScrubbedStartAndQueuesTheMessa
   EXPECT_NE(tail.find("界面出错："), std::string::npos) << tail;
   EXPECT_EQ(tail.find("alice"), std::string::npos) << tail;
   EXPECT_EQ(tail.find("报价单"), std::string::npos) << tail;
-  EXPECT_EQ(tail.find("乙"), std::string::npos) << "only the first 300 characters are logged";
-  EXPECT_TRUE(tail.ends_with("甲")) << tail;
+  // The message is scrubbed whole, then its first 300 characters are logged: the 12 characters
+  // of the scrubbed path, the 279 "甲" and 9 of the "乙".
+  std::string logged = "界面出错：~/[文件].xlsx ";
+  for (int i = 0; i < 279; ++i) logged += "甲";
+  for (int i = 0; i < 9; ++i) logged += "乙";
+  EXPECT_TRUE(tail.ends_with(logged)) << tail;
 
   bool queued = false;
   for (const QueuedError& report : pending_errors(*error_queue())) {
@@ -205,6 +209,29 @@ TEST_F(WordListCommandsTest, LogClientErrorLogsTheScrubbedStartAndQueuesTheMessa
     EXPECT_EQ(report.message.find("alice"), std::string::npos);
   }
   EXPECT_TRUE(queued);
+}
+
+// A number that straddles the 300th character is scrubbed before the line is cut, so not even
+// its first digits reach the log.
+TEST_F(WordListCommandsTest, LogClientErrorCutsOnlyAfterScrubbing) {
+  shared_log_folder();
+  struct Case {
+    std::string item;
+    const char* kept_piece;  // what a cut before the scrub would have logged
+  } cases[] = {
+      {"13812345678", "1381"},
+      {"138-9999-0000", "138-9"},
+      {"/data/客户资料/张三丰/合同", "/data/客户"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    for (int i = 0; i < 296; ++i) message += "甲";
+    message += c.item;
+    Json args = {{"message", message}};
+    ASSERT_EQ(answer("log_client_error", args.dump()), "null") << c.item;
+    const std::string tail = log_tail(1);
+    EXPECT_EQ(tail.find(c.kept_piece), std::string::npos) << c.item << ": " << tail;
+  }
 }
 
 TEST_F(WordListCommandsTest, RevealLogSelectsTheLogFile) {

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "kovra/masking.h"
 #include "scripted_services.h"
 
 namespace kovra {
@@ -71,6 +72,38 @@ TEST_F(ClipboardActionTest, RestoreWithoutPlaceholdersRewritesTheTextAndSaysSo) 
   EXPECT_EQ(last_notification(), "拓岚护卷: 没找到可还原的占位符");
   EXPECT_EQ(last_event(), R"(clipboard-action {"action":"restore","count":0,"ok":false,)"
                           R"("message":"没找到可还原的占位符"})");
+}
+
+// A user replacement that is also an ordinary word ("的") is turned back everywhere; the
+// notification and the event say so instead of passing over it in silence.
+TEST_F(ClipboardActionTest, RestoreOfUserReplacementTextsWarnsThatTheyAreTurnedBackEverywhere) {
+  {
+    Locked<MaskSession> session = state.lock_session();
+    ASSERT_TRUE(override_replacement(*session, Kind::Person, "张三", "的"));
+    ASSERT_TRUE(override_replacement(*session, Kind::Org, "拓岚科技", "某公司"));
+  }
+  EXPECT_EQ(run(ClipboardAction::Restore, "的说：我的材料发给某公司了"),
+            "张三说：我张三材料发给拓岚科技了");
+  const std::string warning =
+      "已还原，直接粘贴即可。注意：自定义替换文字「的」2 处、「某公司」1 处已全部换回原文，"
+      "文中本来就有的同样文字也会被换掉，请核对";
+  EXPECT_EQ(last_notification(), "拓岚护卷: " + warning);
+  EXPECT_EQ(last_event(), R"(clipboard-action {"action":"restore","count":0,"ok":true,)"
+                          R"("message":")" +
+                              warning + R"("})");
+
+  struct Case {
+    std::vector<RestoredReplacement> restored;
+    std::string expected;
+  } cases[] = {
+      {{}, ""},
+      {{{"甲", 1}, {"乙", 2}, {"丙", 3}, {"丁", 4}},
+       "。注意：自定义替换文字「甲」1 处、「乙」2 处、「丙」3 处等已全部换回原文，"
+       "文中本来就有的同样文字也会被换掉，请核对"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(replacements_restored_warning(c.restored), c.expected) << c.restored.size();
+  }
 }
 
 TEST_F(ClipboardActionTest, NoTextOnlyNotifies) {

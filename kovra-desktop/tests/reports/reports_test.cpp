@@ -11,6 +11,7 @@
 #include "app/error_queue.h"
 #include "app/http_client.h"
 #include "app/messages.h"
+#include "app/private_items.h"
 #include "fake_service.h"
 
 namespace kovra {
@@ -84,14 +85,15 @@ TEST_F(ReportsTest, ErrorReportBodyIsExact) {
   EXPECT_EQ(received[0].method, "POST");
   EXPECT_EQ(received[0].path, "/api/report");
   EXPECT_EQ(received[0].content_type, "application/json");
-  // The message goes as written; the fingerprint comes from its scrubbed copy; the log is
-  // scrubbed; the contact keeps its first 60 characters.
-  const std::string fingerprint = error_fingerprint("error", scrub_report_text(message));
+  // The error text is scrubbed (it is the application's, not the user's) and its fingerprint
+  // comes from the scrubbed text; the log is scrubbed; the contact keeps its first 60
+  // characters.
+  const std::string fingerprint = error_fingerprint("error", report_safe_text(message));
   EXPECT_EQ(received[0].body,
             R"({"arch":"x86_64","contact":")" + repeat("联", 60) + R"(","fingerprint":")" +
                 fingerprint +
                 R"(","kind":"error","log":"第一行\n保存 ~/[文件].docx 失败","machine":"machine-1",)"
-                R"("message":"打开 /home/alice/报价单.xlsx 失败，电话 13812345678","os":"linux",)"
+                R"("message":"打开 ~/[文件].xlsx 失败，电话 #","os":"linux",)"
                 R"("platform":"linux","system":"linux x86_64｜电脑版","version":"0.9.2"})");
   EXPECT_EQ(tail_lines, std::vector<std::size_t>{40});
   EXPECT_EQ(logged, std::vector<std::string>{"已发送错误报告 R-0007"});
@@ -111,6 +113,46 @@ TEST_F(ReportsTest, FeedbackHasNoFingerprintAndEmptyContact) {
   EXPECT_EQ(body["log"], "");
   EXPECT_EQ(body["message"], repeat("字", 3000));
   EXPECT_EQ(logged, std::vector<std::string>{"已发送反馈 "});
+}
+
+// The items that reached an uploaded report in review: none of them leaves in the automatic parts
+// (the error text and the log tail); what the user typed into the feedback goes as written.
+TEST_F(ReportsTest, AutomaticPartsCarryNoPersonalItemButFeedbackGoesAsWritten) {
+  service.reply(200, R"({"no":"R-1"})");
+  const std::string items[] = {"138-9999-0000",
+                               "+86 1389 999 0000",
+                               "6222 0212 3456 7890 128",
+                               "/data/客户资料/张三丰/合同",
+                               R"(D:\客户\张三丰的报价.wps)",
+                               "报价.rtf",
+                               "备份.zip",
+                               "设置.json",
+                               "张三丰 合同.docx",
+                               "zsf@localhost"};
+  const char* pieces[] = {"9999", "1389", "0212", "客户", "张三丰",
+                          "合同", "报价", "备份", "设置", "zsf"};
+  std::string log;
+  std::string error_text = "出错：";
+  for (const std::string& item : items) {
+    log += "2025-01-01 00:00:00 处理 " + item + " 失败\n";
+    error_text += item + "，";
+  }
+
+  report_error(context(log), {error_text, "error", std::nullopt});
+  const Json error = Json::parse(service.received().back().body);
+  for (const char* piece : pieces) {
+    EXPECT_EQ(error["log"].get<std::string>().find(piece), std::string::npos) << piece;
+    EXPECT_EQ(error["message"].get<std::string>().find(piece), std::string::npos) << piece;
+  }
+  EXPECT_TRUE(error["log"].get<std::string>().starts_with("2025-01-01 00:00:00 处理 [手机号] 失败"))
+      << error["log"];
+
+  const std::string feedback = "我的电话 138-9999-0000，文件是 张三丰 合同.docx";
+  report_error(context(log), {feedback, "feedback", "138-9999-0000"});
+  const Json sent = Json::parse(service.received().back().body);
+  EXPECT_EQ(sent["message"], feedback);
+  EXPECT_EQ(sent["contact"], "138-9999-0000");
+  EXPECT_EQ(sent["log"], error["log"]);
 }
 
 TEST_F(ReportsTest, AnyKindButFeedbackIsAnError) {

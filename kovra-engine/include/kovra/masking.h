@@ -187,6 +187,24 @@ std::vector<PreviewSegment> preview_segments(std::string_view text, std::span<co
 // The text with every known placeholder and every user replacement text restored.
 std::string restore_text(std::string_view text, const MaskSession& session);
 
+// A user replacement text that the second phase turned back, and at how many places.
+struct RestoredReplacement {
+  std::string replacement;
+  std::size_t count = 0;
+
+  friend bool operator==(const RestoredReplacement&, const RestoredReplacement&) = default;
+};
+
+// What `restore_text` answers, with the user replacement texts it turned back (each at least
+// once, in the order of the session's `custom`). The second phase cannot tell an occurrence it
+// made from the same text written for its own sake (a replacement such as "的" also occurs in
+// ordinary words), so callers that show the result tell the user which texts were turned back.
+struct RestoreOutcome {
+  std::string text;
+  std::vector<RestoredReplacement> replacements;
+};
+RestoreOutcome restore_text_counted(std::string_view text, const MaskSession& session);
+
 // Maintenance: changes to a session outside masking: the user's own replacement texts, merging
 // a mapping table saved earlier, and rebuilding the bookkeeping from the mapping table.
 //

@@ -72,8 +72,8 @@ std::string replace_placeholders(std::string_view text, const std::vector<Restor
 // found placeholder stands as the byte 0xFF: no valid UTF-8 word holds that byte, so no match
 // reaches into or across a restored original, and each stretch of unchanged text is matched as
 // if on its own.
-std::string replace_all(std::string_view text, const std::vector<Restored>& found,
-                        const std::vector<ReplacementOverride>& custom) {
+RestoreOutcome replace_all(std::string_view text, const std::vector<Restored>& found,
+                           const std::vector<ReplacementOverride>& custom) {
   // Longest replacement first, stably, so that among equal texts the earlier override wins.
   std::vector<const ReplacementOverride*> order;
   order.reserve(custom.size());
@@ -100,6 +100,7 @@ std::string replace_all(std::string_view text, const std::vector<Restored>& foun
   probe.append(text.substr(copied));
   const std::vector<Matcher::Hit> hits = matcher.find_all(probe);
 
+  std::vector<std::size_t> uses(order.size(), 0);  // turned back, per entry of `order`
   std::string out;
   out.reserve(probe.size() + probe.size() / 4);
   std::size_t at = 0, h = 0, m = 0;
@@ -114,18 +115,30 @@ std::string replace_all(std::string_view text, const std::vector<Restored>& foun
       at = next + 1;
     } else {
       out.append(order[hits[h].pattern]->original);
+      ++uses[hits[h].pattern];
       at = hits[h++].end;
     }
   }
-  return out;
+
+  RestoreOutcome outcome{std::move(out), {}};
+  for (const ReplacementOverride& o : custom) {
+    const auto at_order = std::find(order.begin(), order.end(), &o);
+    const std::size_t count = uses[static_cast<std::size_t>(at_order - order.begin())];
+    if (count > 0) outcome.replacements.push_back({o.replacement, count});
+  }
+  return outcome;
 }
 
 }  // namespace
 
-std::string restore_text(std::string_view text, const MaskSession& session) {
+RestoreOutcome restore_text_counted(std::string_view text, const MaskSession& session) {
   const std::vector<Restored> found = find_known_placeholders(text, session);
-  if (session.custom.empty()) return replace_placeholders(text, found);
+  if (session.custom.empty()) return {replace_placeholders(text, found), {}};
   return replace_all(text, found, session.custom);
+}
+
+std::string restore_text(std::string_view text, const MaskSession& session) {
+  return restore_text_counted(text, session).text;
 }
 
 }  // namespace kovra

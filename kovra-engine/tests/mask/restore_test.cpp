@@ -91,6 +91,32 @@ TEST(RestoreTest, UserReplacementsLeaveRestoredOriginalsAlone) {
   EXPECT_EQ(restore_text("A[人名9]B客户", s), "A[人名9]B王五");
 }
 
+// A replacement text that is also an ordinary word is turned back everywhere: the outcome names
+// it with its count, so that the user can be told.
+TEST(RestoreTest, CountsTheReplacementTextsItTurnsBack) {
+  MaskSession s = table({{"[人名1]", "张三"}, {"的", "李四"}, {"客户", "王五"}});
+  s.custom.push_back({"王五", Kind::Person, "客户"});
+  s.custom.push_back({"李四", Kind::Person, "的"});
+  struct Case {
+    std::string text;
+    std::string expected;
+    std::vector<RestoredReplacement> turned_back;
+  };
+  const Case cases[] = {
+      {"的说：我的客户的事", "李四说：我李四王五李四事", {{"客户", 1}, {"的", 3}}},
+      {"[人名1]来了", "张三来了", {}},
+      {"[人名1]的", "张三李四", {{"的", 1}}},
+      {"无", "无", {}},
+  };
+  for (const Case& c : cases) {
+    const RestoreOutcome outcome = restore_text_counted(c.text, s);
+    EXPECT_EQ(outcome.text, c.expected) << c.text;
+    EXPECT_EQ(outcome.text, restore_text(c.text, s)) << c.text;
+    EXPECT_EQ(outcome.replacements, c.turned_back) << c.text;
+  }
+  EXPECT_TRUE(restore_text_counted("[人名1]", table({{"[人名1]", "张三"}})).replacements.empty());
+}
+
 TEST(RestoreTest, EqualReplacementTextsEarlierOverrideWins) {
   MaskSession s;
   s.custom.push_back({"王五", Kind::Person, "客户"});
