@@ -1,5 +1,5 @@
-// Texts of the Open XML reader's failures, spelled exactly as the user sees them. Constant data,
-// safe to read from any thread.
+// Texts of the Office documents the user sees when a file cannot be read or written, spelled
+// exactly as the user sees them. Constant data, safe to read from any thread.
 #pragma once
 
 #include <string_view>
@@ -20,5 +20,8 @@ inline constexpr std::string_view kNotUtf8Suffix = " 不是 UTF-8";
 // The text a workbook spreads over its columns would pass the reader's cap (cells placed far to
 // the right in many rows).
 inline constexpr std::string_view kTextTooLarge = "文件展开后的文字太多，无法读取";
+
+// Writing: a workbook to be built has no sheet at all.
+inline constexpr std::string_view kNoSheets = "Excel 文件里没有工作表";
 
 }  // namespace kovra::office_messages

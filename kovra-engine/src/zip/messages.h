@@ -1,4 +1,5 @@
-// Texts of the ZIP reader's failures, as the user sees them when a file cannot be opened.
+// Texts of the ZIP reader's and writer's failures, as the user sees them when a file cannot be
+// opened or written.
 #pragma once
 
 #include <string_view>
@@ -16,5 +17,13 @@ inline constexpr std::string_view kTooLargeToRead = "压缩包解压后太大，
 inline constexpr std::string_view kEntryEncrypted = " 已加密，无法读取";
 inline constexpr std::string_view kEntryMethodUnsupported = " 的压缩方式不受支持";
 inline constexpr std::string_view kEntryDamaged = " 已损坏，无法读取";
+
+// What the archive format cannot hold without its 64-bit extensions, which the writer never uses.
+inline constexpr std::string_view kEntryTooLarge = "文件里有超过 4 GB 的部分，无法写成 ZIP";
+inline constexpr std::string_view kTooManyEntries = "文件的部分超过 65535 个，无法写成 ZIP";
+inline constexpr std::string_view kArchiveTooLarge = "写出的文件会超过 4 GB，无法写成 ZIP";
+inline constexpr std::string_view kNameTooLong = "文件里的部分名称太长，无法写成 ZIP";
+// zlib refused to compress (it only does so when memory runs out); its own text follows.
+inline constexpr std::string_view kCompressFailed = "压缩失败：";
 
 }  // namespace kovra::zip_messages
