@@ -1,0 +1,69 @@
+// Fuzzes the user's regular-expression rules: the dialect translator for both back ends and the
+// compilation and checks of `compile_rule` on any UTF-8 pattern, then the accepted rule run over
+// a subject. The input is the pattern, optionally followed by a NUL byte and the subject (a
+// sample sentence when there is none). The subject is cut to a few kilobytes: how long a rule may
+// run on a long text is the rules' work budget, not the translator's. Every match and captured
+// group lies inside the subject on character boundaries.
+#include <string>
+#include <variant>
+
+#include "engine/custom_rules.h"
+#include "fuzz_target.h"
+#include "text/regex.h"
+#include "text/utf8.h"
+
+namespace kovra::fuzz {
+namespace {
+
+constexpr std::size_t kMaxSubjectBytes = 4096;
+constexpr std::string_view kSampleSubject =
+    "联系人：张三，电话 138-1234-5678，邮箱 zhang.san@example.com，工号 A-00123。\n"
+    "Room 101, 88 Main St. 北京市海淀区中关村大街1号 2024年3月5日";
+
+bool on_boundary(std::string_view subject, std::size_t pos) {
+  return pos == subject.size() ||
+         (pos < subject.size() && (static_cast<unsigned char>(subject[pos]) & 0xC0) != 0x80);
+}
+
+void expect_inside(std::string_view subject, std::size_t start, std::size_t end) {
+  fuzz_expect(start <= end && end <= subject.size(), "a match lies inside the subject");
+  fuzz_expect(on_boundary(subject, start) && on_boundary(subject, end),
+              "a match starts and ends on character boundaries");
+}
+
+void run_over(const Regex& regex, std::string_view subject) {
+  regex.for_each(subject, [&](const RegexMatch& m) {
+    expect_inside(subject, m.start, m.end);
+    for (const RegexMatch::Group& group : m.groups) {
+      if (group.matched()) expect_inside(subject, group.start, group.end);
+    }
+  });
+}
+
+}  // namespace
+}  // namespace kovra::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kovra;
+  using namespace kovra::fuzz;
+  const InputParts parts = split_at_nul(input_text(data, size));
+  const std::string_view pattern = parts.first;
+  std::string_view subject = parts.has_rest ? parts.rest : kSampleSubject;
+  if (!utf8_valid(pattern) || !utf8_valid(subject)) return 0;
+  if (subject.size() > kMaxSubjectBytes) subject = utf8_prefix(subject, kMaxSubjectBytes / 4);
+
+  (void)translate_for_re2(pattern);
+  (void)translate_for_pcre2(pattern);
+  (void)pattern_needs_word_boundary(pattern);
+
+  std::variant<Regex, std::string> rule = compile_rule(pattern);
+  if (const auto* message = std::get_if<std::string>(&rule)) {
+    fuzz_expect(!message->empty(), "a refused rule says why");
+  } else {
+    run_over(std::get<Regex>(rule), subject);
+  }
+  const Result<Regex> on_pcre2 =
+      Regex::compile(pattern, Regex::Options{.max_size = kRuleSizeLimit, .force_pcre2 = true});
+  if (on_pcre2) run_over(*on_pcre2, subject);
+  return 0;
+}

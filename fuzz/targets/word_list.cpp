@@ -1,0 +1,45 @@
+// Fuzzes the word list (dict.txt) as start-up reads it: `parse_dictionary` on any UTF-8 text (the
+// file is refused before parsing when it is not UTF-8), then a search with the list over the text
+// itself and over a sample text. Every word is trimmed and not empty; every hit is a word of the
+// list, inside the text, and the hits come in text order without overlapping.
+#include <set>
+#include <string>
+
+#include "engine/dictionary.h"
+#include "fuzz_target.h"
+#include "text/text_index.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace kovra::fuzz {
+namespace {
+
+void expect_hits_are_words(Dictionary& dictionary, std::string_view text) {
+  std::set<std::string_view> words;
+  for (const auto& entry : dictionary.words) words.insert(entry.first);
+  const TextIndex index = index_text(text);
+  std::uint64_t last_end = 0;
+  for (const Span& span : dictionary_find(dictionary, index)) {
+    fuzz_expect(span.start < span.end && span.end <= index.size(), "a hit lies inside the text");
+    fuzz_expect(span.start >= last_end, "hits come in order without overlapping");
+    fuzz_expect(words.contains(text_slice(index, span.start, span.end)), "a hit is a word");
+    last_end = span.end;
+  }
+}
+
+}  // namespace
+}  // namespace kovra::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kovra;
+  using namespace kovra::fuzz;
+  const std::string_view text = input_text(data, size);
+  if (!utf8_valid(text)) return 0;
+  Dictionary dictionary = parse_dictionary(text);
+  for (const auto& [word, kind] : dictionary.words) {
+    fuzz_expect(!word.empty() && trim_white(word) == word, "a word is trimmed and not empty");
+  }
+  expect_hits_are_words(dictionary, text);
+  expect_hits_are_words(dictionary, "联系张三，电话13812345678，邮箱 zs@example.com。");
+  return 0;
+}
