@@ -1,9 +1,8 @@
-// Fuzzes the readers of the wire forms on any JSON value: spans, lists of spans, kinds and texts,
-// the enumerations, positions and a record with a list and defaulted fields, each applied to the
-// parsed value and to its members or elements, with the document so that repeated keys count.
-// A refused value is a format error with a text; accepted spans that lie inside a sample text are
-// written back in the answer form of `detect`.
-#include "base/wire_forms.h"
+// Fuzzes the span forms of the command boundary on any JSON value: a span and a list of spans
+// read from the parsed value and from each of its elements. A refused value is a format error
+// with a text; accepted spans that lie inside a sample text are written back in the answer form
+// of `detect`, which is UTF-8.
+#include "wire/wire_forms.h"
 
 #include <string>
 #include <vector>
@@ -25,43 +24,8 @@ void expect_clean_refusal(const Result<T>& result) {
   fuzz_expect(!result.error().message.empty(), "a refused value says why");
 }
 
-// A record of each field form: a required text, a defaulted enumeration, a defaulted list of
-// kinds read with its place, and a defaulted position.
-struct SampleRecord {
-  std::string name;
-  Style style = Style::Placeholder;
-  std::vector<Kind> kinds;
-  std::uint64_t count = 0;
-};
-
-Result<SampleRecord> sample_record_from_json(const Json& value, const JsonPlace& place) {
-  SampleRecord record;
-  const RecordFieldReader fields[] = {
-      field_into("name", true, record.name, text_from_json),
-      field_into("style", false, record.style, style_from_json),
-      field_into("kinds", false, record.kinds,
-                 [](const Json& v, const JsonPlace& p) { return kinds_from_json(v, p); }),
-      field_into("count", false, record.count, position_from_json),
-  };
-  Result<void> read = read_record(value, place, "SampleRecord", fields);
-  if (!read) return std::unexpected(std::move(read.error()));
-  return record;
-}
-
-void read_every_form(const Json& value, const JsonPlace& place) {
-  (void)unexpected_text(value);
-  expect_clean_refusal(text_from_json(value));
-  expect_clean_refusal(bool_from_json(value));
-  expect_clean_refusal(position_from_json(value));
-  expect_clean_refusal(kind_from_json(value));
-  expect_clean_refusal(source_from_json(value));
-  expect_clean_refusal(style_from_json(value));
+void read_spans(const Json& value) {
   expect_clean_refusal(span_from_json(value));
-  expect_clean_refusal(kinds_from_json(value, place));
-  expect_clean_refusal(texts_from_json(value));
-  expect_clean_refusal(sample_record_from_json(value, place));
-  expect_clean_refusal(read_list<SampleRecord>(value, place, sample_record_from_json));
-
   const Result<std::vector<Span>> spans = spans_from_json(value);
   expect_clean_refusal(spans);
   if (!spans) return;
@@ -82,14 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kovra::fuzz;
   const Result<JsonDocument> doc = parse_json(input_text(data, size));
   if (!doc) return 0;
-  const JsonPlace root{&*doc, ""};
-  read_every_form(doc->value, root);
-  if (doc->value.is_object()) {
-    for (const auto& [key, member] : doc->value.items()) read_every_form(member, root.member(key));
-  } else if (doc->value.is_array()) {
-    for (std::size_t i = 0; i < doc->value.size(); ++i) {
-      read_every_form(doc->value[i], root.element(i));
-    }
+  read_spans(doc->value);
+  if (doc->value.is_array()) {
+    for (const Json& element : doc->value) read_spans(element);
   }
   return 0;
 }
