@@ -2,12 +2,12 @@
 // refused file gets the one message for all; an accepted scheme is written as a file that reads
 // back to the same scheme, and the file name offered for it holds no path separator or control
 // character.
-#include "commands/scheme_file.h"
+#include "records/scheme_file.h"
 
 #include <string>
 
-#include "commands/messages.h"
 #include "fuzz_target.h"
+#include "records/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovra;
