@@ -3,28 +3,12 @@
 // process anew for every one. With arguments it runs the target once on each named file in turn
 // (replaying seeds, crashes and hangs) and prints the name of each before it runs.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "fuzz_target.h"
-
-namespace kovra::fuzz {
-
-void fuzz_expect(bool holds, std::string_view what) {
-  if (holds) return;
-  std::fprintf(stderr, "fuzz expectation broken: %.*s\n", static_cast<int>(what.size()),
-               what.data());
-  std::abort();
-}
-
-InputParts split_at_nul(std::string_view input) {
-  const std::size_t nul = input.find('\0');
-  if (nul == std::string_view::npos) return {input, {}, false};
-  return {input.substr(0, nul), input.substr(nul + 1), true};
-}
 
 namespace {
 
@@ -33,12 +17,11 @@ int run(const std::string& bytes) {
 }
 
 }  // namespace
-}  // namespace kovra::fuzz
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    return kovra::fuzz::run(input);
+    return run(input);
   }
   for (int i = 1; i < argc; ++i) {
     std::ifstream file(argv[i], std::ios::binary);
@@ -48,7 +31,7 @@ int main(int argc, char** argv) {
     }
     std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::fprintf(stderr, "running %s\n", argv[i]);
-    if (kovra::fuzz::run(input) != 0) return 1;
+    if (run(input) != 0) return 1;
   }
   return 0;
 }

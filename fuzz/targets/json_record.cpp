@@ -10,6 +10,20 @@
 namespace kovra::fuzz {
 namespace {
 
+// The deepest nesting of arrays and objects in `value` (0 for a scalar), found without recursion.
+std::size_t nesting_depth(const Json& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [json, level] = pending.back();
+    pending.pop_back();
+    if (!json->is_structured()) continue;
+    deepest = std::max(deepest, level);
+    for (const Json& child : *json) pending.emplace_back(&child, level + 1);
+  }
+  return deepest;
+}
+
 void expect_rewrites_the_same(const std::string& written, std::string (*write)(const Json&)) {
   const Result<JsonDocument> again = parse_json(written);
   fuzz_expect(again.has_value(), "a written value reads back");
@@ -29,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_expect(!doc.error().message.empty(), "a refused text says why");
     return 0;
   }
+  fuzz_expect(nesting_depth(doc->value) <= kMaxJsonDepth, "an accepted value is within the cap");
   if (doc->value.is_object()) {
     for (const auto& [key, member] : doc->value.items()) (void)doc->is_repeated("", key);
   }

@@ -1,12 +1,16 @@
-// Fuzzes the word list (dict.txt) as start-up reads it: `parse_dictionary` on any UTF-8 text (the
-// file is refused before parsing when it is not UTF-8), then a search with the list over the text
-// itself and over a sample text. Every word is trimmed and not empty; every hit is a word of the
-// list, inside the text, and the hits come in text order without overlapping.
+// Fuzzes the word list (dict.txt) as start-up reads it: the input is written to a file of its
+// own and read with `read_word_list_file` (refused unless UTF-8; a byte-order mark dropped), its
+// text parsed with `parse_dictionary`, then the list searched over the text itself and over a
+// sample text. A refused file is an error with a text; every word is trimmed and not empty; every
+// hit is a word of the list, inside the text, and the hits come in text order without
+// overlapping.
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "engine/dictionary.h"
 #include "fuzz_target.h"
+#include "records/word_list_file.h"
 #include "text/text_index.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -33,13 +37,22 @@ void expect_hits_are_words(Dictionary& dictionary, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovra;
   using namespace kovra::fuzz;
-  const std::string_view text = input_text(data, size);
-  if (!utf8_valid(text)) return 0;
-  Dictionary dictionary = parse_dictionary(text);
+  const std::filesystem::path file = scratch_file("dict.txt");
+  if (!write_scratch_file(file, input_text(data, size))) return 0;
+  const Result<std::string> text = read_word_list_file(file);
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  if (!text) {
+    fuzz_expect(!word_list_not_loaded_text(text.error()).empty(), "a refused file says why");
+    return 0;
+  }
+  fuzz_expect(utf8_valid(*text), "a word-list text is UTF-8");
+
+  Dictionary dictionary = parse_dictionary(*text);
   for (const auto& [word, kind] : dictionary.words) {
     fuzz_expect(!word.empty() && trim_white(word) == word, "a word is trimmed and not empty");
   }
-  expect_hits_are_words(dictionary, text);
+  expect_hits_are_words(dictionary, *text);
   expect_hits_are_words(dictionary, "联系张三，电话13812345678，邮箱 zs@example.com。");
   return 0;
 }
