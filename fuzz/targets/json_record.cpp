@@ -1,7 +1,7 @@
 // Fuzzes the JSON reader under every file and command argument: `parse_json` on any bytes, then
 // the two writers on what it accepted. What either writer writes reads back, and writing it again
 // gives the same text (a number beyond a double is written as null once and then stays null).
-#include "base/json_record.h"
+#include "kovra/json_record.h"
 
 #include <string>
 

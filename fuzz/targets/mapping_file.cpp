@@ -2,14 +2,13 @@
 // table merged into a session that already holds entries, then a few new placeholders taken. A
 // refused file gets the one message for all; the merged session is written as a file that reads
 // back to the same table, and a new placeholder never takes a key that stands for another text.
-#include "mask/mapping_file.h"
+#include "kovra/mapping_file.h"
 
 #include <string>
 
 #include "fuzz_target.h"
-#include "mask/maintenance.h"
-#include "mask/messages.h"
-#include "mask/session.h"
+#include "kovra/masking.h"
+#include "kovra/messages.h"
 
 namespace kovra::fuzz {
 namespace {

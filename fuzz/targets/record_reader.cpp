@@ -3,14 +3,12 @@
 // fields read in both its object and its array form, each applied to the parsed value and to its
 // members or elements, with the document so that repeated keys count. A refused value is a format
 // error with a text.
-#include "base/record_reader.h"
-
 #include <string>
 #include <vector>
 
-#include "base/json_record.h"
 #include "fuzz_target.h"
-#include "text/kind_json.h"
+#include "kovra/json_record.h"
+#include "kovra/kind_json.h"
 
 namespace kovra::fuzz {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <variant>
 
-#include "engine/custom_rules.h"
 #include "fuzz_target.h"
-#include "text/regex.h"
-#include "text/utf8.h"
+#include "kovra/engine.h"
+#include "kovra/regex.h"
+#include "kovra/text.h"
 
 namespace kovra::fuzz {
 namespace {

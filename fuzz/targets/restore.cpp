@@ -1,16 +1,13 @@
 // Fuzzes restore's placeholder reader: `restore_text` on any UTF-8 text against a session with
-// numbered placeholders and user replacement texts, and the loose and strict placeholder forms at
-// every position. A text without an opening bracket and without any replacement text comes back
-// byte for byte; every restored text is UTF-8.
-#include "mask/restore.h"
-
+// numbered placeholders and user replacement texts, and the strict placeholder form through
+// `reindex_session` with each line of the text as a key of the mapping table. A text without an
+// opening bracket and without any replacement text comes back byte for byte; every restored text
+// is UTF-8; after the rebuild a new placeholder never takes a key that stands for another text.
 #include <string>
 
 #include "fuzz_target.h"
-#include "mask/maintenance.h"
-#include "mask/placeholder_forms.h"
-#include "mask/session.h"
-#include "text/utf8.h"
+#include "kovra/masking.h"
+#include "kovra/text.h"
 
 namespace kovra::fuzz {
 namespace {
@@ -31,14 +28,36 @@ const MaskSession& restoring_session() {
   return session;
 }
 
+// Whether restoring could change anything: an opening bracket of a placeholder ("[", "【" or
+// "［") or a user replacement text occurs in `text`.
 bool may_restore_something(std::string_view text, const MaskSession& session) {
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (opening_bracket_at(text, pos) > 0) return true;
+  for (const std::string_view bracket : {"[", "【", "［"}) {
+    if (text.find(bracket) != std::string_view::npos) return true;
   }
   for (const ReplacementOverride& o : session.custom) {
     if (text.find(o.replacement) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// The session with each line of `text` added as a key of its mapping table, rebuilt as importing
+// a table does, then asked for new placeholders.
+void expect_rebuilt_counters_hold(std::string_view text) {
+  MaskSession session = restoring_session();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    session.entries.emplace(std::string(text.substr(start, end - start)), "表中的原文");
+    start = end + 1;
+  }
+  reindex_session(session);
+  for (const Kind kind : {Kind::Person, Kind::Ip, Kind::Phone, Kind::Custom}) {
+    const std::string original = "新的原文";
+    const std::string key = placeholder_for(session, kind, original);
+    const auto entry = session.entries.find(key);
+    fuzz_expect(entry != session.entries.end() && entry->second == original,
+                "a new placeholder stands for its own text");
+  }
 }
 
 }  // namespace
@@ -50,21 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = input_text(data, size);
   if (!utf8_valid(text)) return 0;
 
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const std::size_t bracket = opening_bracket_at(text, pos);
-    if (bracket == 0) continue;
-    if (const auto loose = parse_loose_placeholder(text, pos + bracket)) {
-      fuzz_expect(loose->end > pos + bracket && loose->end <= text.size(),
-                  "a loose placeholder ends inside the text after its bracket");
-      (void)parse_strict_placeholder(text.substr(pos, loose->end - pos));
-    }
-  }
-
   const MaskSession& session = restoring_session();
   const std::string restored = restore_text(text, session);
   fuzz_expect(utf8_valid(restored), "a restored text is UTF-8");
   if (!may_restore_something(text, session)) {
     fuzz_expect(restored == text, "a text with nothing to restore comes back byte for byte");
   }
+  expect_rebuilt_counters_hold(text);
   return 0;
 }

@@ -2,8 +2,8 @@
 // the kind migration on an accepted record, and the same value read as the argument of
 // `save_settings` (repeated keys keep the last value there). A refused text is a format error
 // with a text; an accepted record is written as a file that reads back to the same record.
-#include "engine/schemes.h"
 #include "fuzz_target.h"
+#include "kovra/engine.h"
 #include "records/settings_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,14 +2,14 @@
 // read from the parsed value and from each of its elements. A refused value is a format error
 // with a text; accepted spans that lie inside a sample text are written back in the answer form
 // of `detect`, which is UTF-8.
-#include "wire/wire_forms.h"
+#include "kovra/wire_forms.h"
 
 #include <string>
 #include <vector>
 
-#include "base/json_record.h"
 #include "fuzz_target.h"
-#include "text/utf8.h"
+#include "kovra/json_record.h"
+#include "kovra/text.h"
 
 namespace kovra::fuzz {
 namespace {

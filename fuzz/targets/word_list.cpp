@@ -8,12 +8,10 @@
 #include <set>
 #include <string>
 
-#include "engine/dictionary.h"
 #include "fuzz_target.h"
+#include "kovra/engine.h"
+#include "kovra/text.h"
 #include "records/word_list_file.h"
-#include "text/text_index.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace kovra::fuzz {
 namespace {
