@@ -2,7 +2,8 @@
 // numbered placeholders and user replacement texts, and the strict placeholder form through
 // `reindex_session` with each line of the text as a key of the mapping table. A text without an
 // opening bracket and without any replacement text comes back byte for byte; every restored text
-// is UTF-8; after the rebuild a new placeholder never takes a key that stands for another text.
+// is UTF-8, and counting the user replacement texts turned back restores the same text; after
+// the rebuild a new placeholder never takes a key that stands for another text.
 #include <string>
 
 #include "fuzz_target.h"
@@ -74,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_expect(utf8_valid(restored), "a restored text is UTF-8");
   if (!may_restore_something(text, session)) {
     fuzz_expect(restored == text, "a text with nothing to restore comes back byte for byte");
+  }
+  const RestoreOutcome counted = restore_text_counted(text, session);
+  fuzz_expect(counted.text == restored, "counting restores the same text");
+  for (const RestoredReplacement& turned_back : counted.replacements) {
+    fuzz_expect(turned_back.count > 0 && text.find(turned_back.replacement) != std::string::npos,
+                "a replacement counted as turned back occurs in the text");
   }
   expect_rebuilt_counters_hold(text);
   return 0;
