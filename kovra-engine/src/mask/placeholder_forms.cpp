@@ -82,4 +82,45 @@ std::optional<StrictPlaceholder> parse_strict_placeholder(std::string_view key) 
   return StrictPlaceholder{name, digits};
 }
 
+namespace {
+
+// True for the first byte of an opening bracket form.
+bool may_open(char byte) { return byte == '[' || byte == '\xE3' || byte == '\xEF'; }
+
+}  // namespace
+
+std::vector<KnownPlaceholder> find_known_placeholders(std::string_view text,
+                                                      const MaskSession& session) {
+  std::vector<KnownPlaceholder> found;
+  if (session.entries.empty()) return found;
+  std::string key;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (!may_open(text[pos])) {
+      ++pos;
+      continue;
+    }
+    const std::size_t open = opening_bracket_at(text, pos);
+    if (open == 0) {
+      ++pos;
+      continue;
+    }
+    const std::optional<LoosePlaceholder> match = parse_loose_placeholder(text, pos + open);
+    if (!match) {
+      pos += open;
+      continue;
+    }
+    key.clear();
+    key.push_back('[');
+    key.append(match->name);
+    key.append(match->digits);
+    key.push_back(']');
+    if (const auto it = session.entries.find(key); it != session.entries.end()) {
+      found.push_back({pos, match->end, &it->second});
+    }
+    pos = match->end;  // an unknown placeholder stays as written
+  }
+  return found;
+}
+
 }  // namespace kovra

@@ -10,7 +10,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "kovra/masking.h"
 
 namespace kovra {
 
@@ -31,6 +35,20 @@ std::size_t opening_bracket_at(std::string_view text, std::size_t pos);
 
 // The loose placeholder whose opening bracket ends at byte `pos` of `text`, if one is there.
 std::optional<LoosePlaceholder> parse_loose_placeholder(std::string_view text, std::size_t pos);
+
+// A loose placeholder of a text whose key the mapping table knows: its byte range and its
+// original (owned by the session).
+struct KnownPlaceholder {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  const std::string* original = nullptr;
+};
+
+// The loose placeholders of `text` whose key ("[" + name + digits + "]", the digits as written)
+// the session's table knows, left to right and without overlaps; an unknown one is passed over
+// whole. Reads the session only; the caller holds its lock.
+std::vector<KnownPlaceholder> find_known_placeholders(std::string_view text,
+                                                      const MaskSession& session);
 
 // A key of the strict form, split into its name and its digits.
 struct StrictPlaceholder {

@@ -10,56 +10,13 @@
 namespace kovra {
 namespace {
 
-// A placeholder of the text that the mapping table knows: its byte range and its original.
-struct Restored {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  const std::string* original = nullptr;
-};
-
-// True for the first byte of an opening bracket form.
-bool may_open(char byte) { return byte == '[' || byte == '\xE3' || byte == '\xEF'; }
-
-// Phase 1: the known loose placeholders of the text, left to right, without overlaps.
-std::vector<Restored> find_known_placeholders(std::string_view text, const MaskSession& session) {
-  std::vector<Restored> found;
-  if (session.entries.empty()) return found;
-  std::string key;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (!may_open(text[pos])) {
-      ++pos;
-      continue;
-    }
-    const std::size_t open = opening_bracket_at(text, pos);
-    if (open == 0) {
-      ++pos;
-      continue;
-    }
-    const std::optional<LoosePlaceholder> match = parse_loose_placeholder(text, pos + open);
-    if (!match) {
-      pos += open;
-      continue;
-    }
-    key.clear();
-    key.push_back('[');
-    key.append(match->name);
-    key.append(match->digits);
-    key.push_back(']');
-    if (const auto it = session.entries.find(key); it != session.entries.end()) {
-      found.push_back({pos, match->end, &it->second});
-    }
-    pos = match->end;  // an unknown placeholder stays as written
-  }
-  return found;
-}
-
 // The text with each found placeholder replaced by its original.
-std::string replace_placeholders(std::string_view text, const std::vector<Restored>& found) {
+std::string replace_placeholders(std::string_view text,
+                                 const std::vector<KnownPlaceholder>& found) {
   std::string out;
   out.reserve(text.size());
   std::size_t copied = 0;
-  for (const Restored& r : found) {
+  for (const KnownPlaceholder& r : found) {
     out.append(text.substr(copied, r.start - copied));
     out.append(*r.original);
     copied = r.end;
@@ -72,7 +29,7 @@ std::string replace_placeholders(std::string_view text, const std::vector<Restor
 // found placeholder stands as the byte 0xFF: no valid UTF-8 word holds that byte, so no match
 // reaches into or across a restored original, and each stretch of unchanged text is matched as
 // if on its own.
-RestoreOutcome replace_all(std::string_view text, const std::vector<Restored>& found,
+RestoreOutcome replace_all(std::string_view text, const std::vector<KnownPlaceholder>& found,
                            const std::vector<ReplacementOverride>& custom) {
   // Longest replacement first, stably, so that among equal texts the earlier override wins.
   std::vector<const ReplacementOverride*> order;
@@ -91,7 +48,7 @@ RestoreOutcome replace_all(std::string_view text, const std::vector<Restored>& f
   std::vector<std::size_t> marks;  // where each found placeholder stands in `probe`
   marks.reserve(found.size());
   std::size_t copied = 0;
-  for (const Restored& r : found) {
+  for (const KnownPlaceholder& r : found) {
     probe.append(text.substr(copied, r.start - copied));
     marks.push_back(probe.size());
     probe.push_back('\xFF');
@@ -132,7 +89,7 @@ RestoreOutcome replace_all(std::string_view text, const std::vector<Restored>& f
 }  // namespace
 
 RestoreOutcome restore_text_counted(std::string_view text, const MaskSession& session) {
-  const std::vector<Restored> found = find_known_placeholders(text, session);
+  const std::vector<KnownPlaceholder> found = find_known_placeholders(text, session);
   if (session.custom.empty()) return {replace_placeholders(text, found), {}};
   return replace_all(text, found, session.custom);
 }

@@ -64,30 +64,10 @@ LinkPairs link_pairs(const TextIndex& index, const std::vector<Replacement>& rep
 // The replacements of the known loose placeholders of the text, left to right, without overlap.
 std::vector<Replacement> placeholder_replacements(const TextIndex& index,
                                                   const MaskSession& session) {
-  const std::string_view text = index.text;
   std::vector<Replacement> replacements;
-  std::string key;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t open = opening_bracket_at(text, pos);
-    if (open == 0) {
-      ++pos;
-      continue;
-    }
-    const std::optional<LoosePlaceholder> found = parse_loose_placeholder(text, pos + open);
-    if (!found) {
-      pos += open;
-      continue;
-    }
-    key.clear();
-    key.push_back('[');
-    key.append(found->name);
-    key.append(found->digits);
-    key.push_back(']');
-    if (const auto it = session.entries.find(key); it != session.entries.end()) {
-      replacements.push_back({index.char_at_byte(pos), index.char_at_byte(found->end), it->second});
-    }
-    pos = found->end;
+  for (const KnownPlaceholder& found : find_known_placeholders(index.text, session)) {
+    replacements.push_back(
+        {index.char_at_byte(found.start), index.char_at_byte(found.end), *found.original});
   }
   return replacements;
 }
