@@ -1,7 +1,8 @@
 // The document commands: `open_file` asks for a file with the open dialog and opens it,
 // `open_path` opens a given path (a dropped file, the file named at start), `close_file` drops the
-// open document. Opening loads under the engine lock and replaces the open document only when the
-// load succeeds; a cancelled dialog or a failed load leaves it as it was.
+// open document, `take_pending_file` hands over the file named on the command line. Opening loads
+// under the engine lock and replaces the open document only when the load succeeds; a cancelled
+// dialog or a failed load leaves it as it was.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/file_dialogs.h"
 #include "app/messages.h"
 #include "commands/command_table.h"
+#include "kovra/text.h"
 #include "kovra/wire_forms.h"
 
 namespace kovra {
@@ -47,10 +49,21 @@ CommandResult close_file(CommandContext& context, const CommandArgs&) {
   return null_answer();
 }
 
+CommandResult take_pending_file(CommandContext& context, const CommandArgs&) {
+  std::optional<std::filesystem::path> path;
+  {
+    Locked<std::optional<std::filesystem::path>> pending = context.state.lock_pending_file();
+    path = std::exchange(*pending, std::nullopt);
+  }
+  if (!path) return null_answer();
+  return OrderedJson(utf8_repair(path->string()));
+}
+
 constexpr std::array kCommands{
     Command{"open_file", CommandRun::Async, open_file},
     Command{"open_path", CommandRun::Async, open_path},
     Command{"close_file", CommandRun::Sync, close_file},
+    Command{"take_pending_file", CommandRun::Sync, take_pending_file},
 };
 
 }  // namespace

@@ -244,5 +244,12 @@ TEST_F(DocumentCommandsTest, CancelledDialogsAnswerNullAndWriteNothing) {
   EXPECT_FALSE(fs::exists(temp_.path() / "a（还原）.txt"));
 }
 
+TEST_F(DocumentCommandsTest, ThePendingFileIsHandedOverOnce) {
+  EXPECT_EQ(answer("take_pending_file"), "null");
+  *state_.lock_pending_file() = temp_.path() / "合同.docx";
+  EXPECT_EQ(answer("take_pending_file"), Json((temp_.path() / "合同.docx").string()).dump());
+  EXPECT_EQ(answer("take_pending_file"), "null");
+}
+
 }  // namespace
 }  // namespace kovra
