@@ -19,11 +19,9 @@ void apply_settings(AppState& state, const Settings& settings) {
   engine.disabled_kinds = settings.disabled_kinds;
   rebuild_whitelist(engine, settings.whitelist);
 
-  std::vector<std::pair<std::string, Kind>> rules;
-  rules.reserve(settings.custom_rules.size());
-  for (const CustomRule& rule : settings.custom_rules) rules.emplace_back(rule.pattern, rule.kind);
-  // The settings page checks each rule itself; the rejected ones are simply absent here.
-  (void)set_custom_rules(engine, rules);
+  // The settings page checks each rule itself; the rejected ones (and those beyond the most that
+  // can be in use) are simply absent here.
+  (void)set_custom_rules(engine, user_rules(settings.custom_rules));
 
   MaskSession& session = *locked.session;
   if (settings.style != session.style) {

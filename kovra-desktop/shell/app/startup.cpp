@@ -39,8 +39,13 @@ std::string start_line(std::string_view version) {
   return line;
 }
 
+// Notices of the regular-expression layer (a pattern that hit a search limit, a user rule that ran
+// out of its work budget) go to the log.
+void log_regex_notice(std::string_view notice) { log_line(notice); }
+
 void start_log_and_error_queue(const Environment& env) {
   init_logging(app_log_dir(env));
+  set_regex_notice_hook(&log_regex_notice);
   std::optional<fs::path> log_dir = app_log_dir(env);
   if (!log_dir) return;
   set_error_queue(*log_dir / kErrorQueueFileName);

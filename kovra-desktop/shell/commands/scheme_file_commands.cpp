@@ -1,12 +1,15 @@
 // The scheme file commands: `export_scheme` writes the scheme the page passes to a `.kvscheme`
 // file chosen in a save dialog, `import_scheme` reads one chosen in an open dialog and answers the
-// scheme (the page stores it). Both run on the task pool and touch no application state.
+// scheme (the page stores it), refusing one with more rules than can be in use. Both run on the
+// task pool and touch no application state.
 #include <array>
 #include <optional>
 #include <string>
 
 #include "commands/command_table.h"
 #include "commands/messages.h"
+#include "kovra/engine.h"
+#include "kovra/messages.h"
 #include "records/rule_records.h"
 #include "records/scheme_file.h"
 
@@ -46,6 +49,10 @@ CommandResult import_scheme(CommandContext& context, const CommandArgs&) {
   if (!path) return null_answer();
   Result<MyScheme> scheme = read_scheme_file(*path);
   if (!scheme) return error_answer(scheme.error());
+  // A scheme with more rules than can be in use could never be saved as the settings.
+  if (too_many_rules(user_rules(scheme->custom_rules))) {
+    return std::unexpected(std::string(kRuleTooMany));
+  }
   return record_json(*scheme);
 }
 

@@ -70,15 +70,13 @@ CommandResult test_rule(CommandContext&, const CommandArgs& args) {
   return OrderedJson(std::get<std::vector<std::string>>(std::move(matches)));
 }
 
+// Also refuses, with the engine's text, every non-blank pattern beyond the most that can be in use.
 CommandResult check_rules(CommandContext&, const CommandArgs& args) {
   auto patterns = args.required("patterns", texts_from_json);
   if (!patterns) return std::unexpected(std::move(patterns.error()));
   OrderedJson failures = OrderedJson::array();
-  for (std::size_t i = 0; i < patterns->size(); ++i) {
-    auto compiled = compile_rule((*patterns)[i]);
-    if (auto* error = std::get_if<std::string>(&compiled)) {
-      failures.push_back(OrderedJson::array({i, std::move(*error)}));
-    }
+  for (auto& [index, message] : kovra::check_rules(*patterns)) {
+    failures.push_back(OrderedJson::array({index, std::move(message)}));
   }
   return failures;
 }

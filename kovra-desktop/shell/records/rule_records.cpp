@@ -58,6 +58,13 @@ Result<CustomRule> custom_rule_from_json(const Json& value, const JsonPlace& pla
   return rule;
 }
 
+std::vector<UserRule> user_rules(const std::vector<CustomRule>& rules) {
+  std::vector<UserRule> out;
+  out.reserve(rules.size());
+  for (const CustomRule& rule : rules) out.push_back({rule.pattern, rule.kind, rule.name});
+  return out;
+}
+
 Result<std::vector<CustomRule>> custom_rules_from_json(const Json& value, const JsonPlace& place) {
   return read_list<CustomRule>(value, place, custom_rule_from_json);
 }

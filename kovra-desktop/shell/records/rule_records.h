@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kovra/engine.h"
 #include "kovra/error.h"
 #include "kovra/json_record.h"
 #include "kovra/kinds.h"
@@ -59,6 +60,9 @@ Json value_json(const MyScheme& scheme);
 // "duplicate field `…`".
 Result<CustomRule> custom_rule_from_json(const Json& value, const JsonPlace& place = {});
 Result<MyScheme> my_scheme_from_json(const Json& value, const JsonPlace& place = {});
+
+// The rules as the engine takes them (pattern, kind and name), in order.
+std::vector<UserRule> user_rules(const std::vector<CustomRule>& rules);
 
 // A list of rules or schemes: an array whose first refused element fails the whole list.
 Result<std::vector<CustomRule>> custom_rules_from_json(const Json& value,

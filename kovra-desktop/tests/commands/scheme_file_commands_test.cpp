@@ -153,5 +153,30 @@ TEST_F(SchemeFileCommandsTest, ImportOfOtherFiles) {
   EXPECT_EQ(run("import_scheme"), OrderedJson(nullptr));
 }
 
+// Rules arrive in scheme files too: one that could never be saved as the settings is refused.
+TEST_F(SchemeFileCommandsTest, ImportRefusesASchemeWithMoreRulesThanCanBeInUse) {
+  for (int count : {50, 51}) {
+    Json rules = Json::array();
+    for (int i = 0; i < count; ++i) {
+      rules.push_back(
+          {{"name", ""}, {"pattern", "号" + std::to_string(i) + "\\d+"}, {"kind", "Custom"}});
+    }
+    const Json scheme = {{"name", "很多规则"},
+                         {"kinds", Json::array()},
+                         {"style", "Stars"},
+                         {"custom_rules", std::move(rules)}};
+    ASSERT_TRUE(write_file_atomically(file("many.kvscheme"), scheme.dump()));
+    platform_.dialogs.push(DialogAnswer::choose(file("many.kvscheme")));
+    CommandResult answer = run("import_scheme");
+    if (count == 50) {
+      ASSERT_TRUE(answer) << answer.error();
+      EXPECT_EQ((*answer)["custom_rules"].size(), 50u);
+    } else {
+      ASSERT_FALSE(answer);
+      EXPECT_EQ(answer.error(), "自定义规则最多只能有 50 条，请删掉一些再保存");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kovra

@@ -103,6 +103,29 @@ TEST_F(SettingsCommandsTest, InvalidRecordIsRejectedWithoutEffect) {
   }
 }
 
+TEST_F(SettingsCommandsTest, SaveRefusesMoreRulesThanCanBeInUse) {
+  auto record = [](int rules) {
+    Json settings = {{"auto_update", true}, {"strict", true}};
+    Json list = Json::array();
+    for (int i = 0; i < rules; ++i) {
+      list.push_back({{"name", "规则" + std::to_string(i)},
+                      {"pattern", "工号" + std::to_string(i) + "\\d{6}"},
+                      {"kind", "OtherId"}});
+    }
+    settings["custom_rules"] = std::move(list);
+    return Json{{"settings", std::move(settings)}}.dump();
+  };
+  EXPECT_EQ(error("save_settings", record(51)), "自定义规则最多只能有 50 条，请删掉一些再保存");
+  EXPECT_FALSE(state_.strict.load());
+  EXPECT_TRUE(state_.lock_engine()->custom_rules.empty());
+  EXPECT_FALSE(fs::exists(settings_file()));
+
+  ASSERT_EQ(answer("save_settings", record(50)), "null");
+  Locked<Engine> engine = state_.lock_engine();
+  ASSERT_EQ(engine->custom_rules.size(), 50u);
+  EXPECT_EQ(engine->custom_rules[7].name, "规则7");  // named in the log if it runs out of budget
+}
+
 TEST_F(SettingsCommandsTest, SaveWithoutDataFolderFailsButApplies) {
   forget_folders();
   EXPECT_EQ(error("save_settings", R"({"settings":{"auto_update":true,"strict":true}})"),

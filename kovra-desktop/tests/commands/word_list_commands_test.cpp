@@ -142,6 +142,22 @@ TEST_F(WordListCommandsTest, CheckRulesListsTheFailingPatterns) {
   EXPECT_EQ(answer("check_rules", R"({"patterns":[]})"), "[]");
 }
 
+TEST_F(WordListCommandsTest, CheckRulesRefusesRulesBeyondTheMostInUse) {
+  Json patterns = Json::array();
+  for (int i = 0; i < 51; ++i) patterns.push_back("工号" + std::to_string(i) + "\\d{6}");
+  patterns.push_back("  ");  // blank: never counted
+  EXPECT_EQ(answer("check_rules", Json{{"patterns", patterns}}.dump()),
+            R"([[50,"自定义规则最多只能有 50 条，请删掉一些再保存"]])");
+}
+
+TEST_F(WordListCommandsTest, TestRuleNamesTheBudgetWhenTheRuleRunsOutOfIt) {
+  // RE2 would rescan the rest of the text after every "x" while ".*y" may still match.
+  Json args = {{"pattern", ".*y|x"}, {"text", std::string(200000, 'x')}};
+  EXPECT_EQ(error("test_rule", args.dump()),
+            "这条规则在这段文字上太费时，超出了每条规则的匹配工作量上限，已停止查找；"
+            "请把规则写得更具体一些");
+}
+
 TEST_F(WordListCommandsTest, RevealOpensFoldersAndSelectsFiles) {
   const fs::path folder = temp_.path();
   const fs::path file = folder / "报告（脱敏）.docx";

@@ -81,7 +81,13 @@ Dictionary parse_dictionary(std::string_view text);
 // against empty and over-broad matches before they are accepted, then kept in the engine in the
 // user's order. Spans found by them have source `User`. Rules are compiled only when the settings
 // are applied, never during detection. The engine owns its rules and uses them under its lock; a
-// compiled rule is immutable. The texts of the verdicts are in kovra/messages.h.
+// compiled rule is immutable but for the note that it has already been reported as over budget.
+// The texts of the verdicts are in kovra/messages.h.
+//
+// A rule's matches in one text are searched under a work budget (kovra/regex_budget.h), so no
+// rule can hold detection up for long, whatever it and the text are: a rule that runs out stops
+// there, keeps the matches it found before, and is reported once, by name, through the regex
+// notice hook. At most kMaxCustomRules rules are in use.
 
 // Compiled-size limit of one user pattern, in bytes.
 inline constexpr std::size_t kRuleSizeLimit = 1'048'576;
@@ -89,11 +95,26 @@ inline constexpr std::size_t kRuleSizeLimit = 1'048'576;
 inline constexpr std::size_t kRuleTooBroadChars = 15;
 // The test of a pattern lists at most this many matches.
 inline constexpr std::size_t kRuleMatchesListed = 50;
+// The most rules (with a pattern that is not blank) that can be in use at once. With each rule's
+// work budgeted, this bounds detection: see bench/ for the time of a 1 MiB text.
+inline constexpr std::size_t kMaxCustomRules = 50;
 
 // One accepted rule of the engine.
 struct CompiledRule {
   Regex regex;
-  Kind kind;
+  Kind kind = Kind::Custom;
+  std::string name{};     // as the user gave it, for the log; may be empty
+  std::string pattern{};  // as written, to reuse the compiled form when the settings are applied
+  // Whether running out of budget has been logged for this rule (once per rule; set during
+  // detection, under the engine's lock).
+  mutable bool over_budget_logged = false;
+};
+
+// A rule as the settings hold it.
+struct UserRule {
+  std::string pattern;
+  Kind kind = Kind::Custom;
+  std::string name{};
 };
 
 // Compiles `pattern` as written (not trimmed) with the size limit and checks it: answers the
@@ -102,21 +123,40 @@ struct CompiledRule {
 // match in the sample sentence has `kRuleTooBroadChars` or more characters.
 std::variant<Regex, std::string> compile_rule(std::string_view pattern);
 
-// Replaces the engine's rules with the accepted entries of `rules` (pattern, kind), in order.
-// Blank patterns are skipped silently; every other rejected entry gives (index, message), in
-// entry order. A rule is either wholly in the engine or absent.
+// `compile_rule` of each pattern, compiled side by side on up to eight threads (large Unicode
+// classes make one RE2 compile take tens of milliseconds). With `prepare` the accepted ones are
+// also made ready for bounded searches (`Regex::prepare_bounded`), so the first detection does
+// not pay for it. Answers in the order of `patterns`.
+std::vector<std::variant<Regex, std::string>> compile_rules(
+    const std::vector<std::string_view>& patterns, bool prepare);
+
+// The pairs (index, message) of `check_rules` for `patterns`: each one `compile_rule` rejects, and
+// each non-blank one beyond the first kMaxCustomRules non-blank ones with kRuleTooMany.
+std::vector<std::pair<std::size_t, std::string>> check_rules(
+    const std::vector<std::string>& patterns);
+
+// Whether `rules` holds more non-blank patterns than kMaxCustomRules.
+bool too_many_rules(const std::vector<UserRule>& rules);
+
+// Replaces the engine's rules with the accepted entries of `rules`, in order. Blank patterns are
+// skipped silently; every other rejected entry gives (index, message), in entry order, and so do
+// the non-blank entries beyond the first kMaxCustomRules (kRuleTooMany). A rule is either wholly
+// in the engine or absent. A pattern the engine already holds is taken over without compiling
+// it again.
 std::vector<std::pair<std::size_t, std::string>> set_custom_rules(
-    Engine& engine, const std::vector<std::pair<std::string, Kind>>& rules);
+    Engine& engine, const std::vector<UserRule>& rules);
 
 // The texts of the first `kRuleMatchesListed` successive matches of `pattern` in `sample` (capture
 // group 1 when it took part, else the whole match; an empty match gives an empty text), or the
-// message of `compile_rule` when the pattern is rejected.
+// message of `compile_rule` when the pattern is rejected, or kRuleOverBudget when the rule's work
+// budget on `sample` ran out before it found them all.
 std::variant<std::vector<std::string>, std::string> rule_matches(std::string_view pattern,
                                                                  std::string_view sample);
 
 // Appends to `out` the spans of every rule's successive matches in the index's text, rule by rule
 // in list order: capture group 1 when it took part, else the whole match; empty ranges are
-// skipped; the rule's kind, source `User`.
+// skipped; the rule's kind, source `User`. Each rule searches under its own budget for the text;
+// one that runs out keeps the spans found so far and is logged (once per rule) by name.
 void find_custom_rule_spans(const std::vector<CompiledRule>& rules, const TextIndex& index,
                             std::vector<Span>& out);
 

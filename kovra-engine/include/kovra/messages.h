@@ -38,6 +38,20 @@ inline constexpr std::string_view kRuleMatchesEmpty = "这条规则能匹配空�
 inline constexpr std::string_view kRuleTooBroad = "这条规则太宽泛，会把大段普通文字也替换掉";
 // The ordinary sentence a new pattern is tried on (25 characters, 57 bytes).
 inline constexpr std::string_view kRuleSampleSentence = "这是一段普通的中文句子，包含 abc 和 123。";
+// Custom rules: trying a rule on a text ran out of the rule's work budget.
+inline constexpr std::string_view kRuleOverBudget =
+    "这条规则在这段文字上太费时，超出了每条规则的匹配工作量上限，已停止查找；请把规则写得更具体一"
+    "些";
+// Custom rules: more rules than may be in use (the number is kMaxCustomRules of kovra/engine.h).
+inline constexpr std::string_view kRuleTooMany = "自定义规则最多只能有 50 条，请删掉一些再保存";
+// Custom rules, the log line of a rule that ran out of its work budget in detection: the prefix,
+// the rule's name (or its number, kRuleNumberPrefix and the number, when it has none), the
+// suffix.
+inline constexpr std::string_view kRuleOverBudgetLogPrefix = "自定义规则「";
+inline constexpr std::string_view kRuleNumberPrefix = "第";
+inline constexpr std::string_view kRuleNumberSuffix = "条";
+inline constexpr std::string_view kRuleOverBudgetLogSuffix =
+    "」超出了匹配工作量上限，这段文字余下的部分没有用它查找";
 
 // Mapping-table files (kovra/mapping_file.h; the failures of saving and reading are above).
 

@@ -14,9 +14,16 @@
 //
 // A compiled `Regex` is immutable and safe to share between threads. Built-in patterns are
 // compiled once per process with `Regex::builtin` inside a function-local static.
+//
+// Patterns from outside (the user's rules, and any pattern run over text of unbounded size) are
+// searched with `for_each_bounded`, whose work on one subject is capped by a `RegexBudget`
+// (regex_budget.h): leftmost-first matching can cost far more than linear time over all the
+// matches of a text on either back end (RE2 rescans what follows each match as long as a
+// longer alternative may still match; PCRE2 backtracks), and a bounded search stops instead.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +32,7 @@
 #include <vector>
 
 #include "kovra/error.h"
+#include "kovra/regex_budget.h"
 
 namespace kovra {
 
@@ -47,10 +55,19 @@ struct RegexMatch {
   }
 };
 
+// How a bounded search ended.
+enum class SearchEnd {
+  Complete,    // every match was visited, or the visitor stopped the search
+  OverBudget,  // the work budget (or a back end's own resource limit) ran out first: the
+               // matches visited are right, the ones after them were not looked for
+};
+
 class Regex {
  public:
   struct Options {
     // Compiled-size limit in bytes (RE2 program memory, PCRE2 compiled size); 0 = engine default.
+    // An RE2 pattern must compile within it; a large one is then compiled once more with room
+    // for its DFA, since under a small limit RE2 would search on its far slower NFA.
     std::size_t max_size = 0;
     // Run on PCRE2 even without a word boundary (for tests that compare the back ends).
     bool force_pcre2 = false;
@@ -91,6 +108,19 @@ class Regex {
   template <class Visit>
   void for_each(std::string_view subject, Visit&& visit, bool groups = true) const;
 
+  // The successive matches as `for_each` lists them, each the same as `for_each` would give, as
+  // long as `budget` lasts; charges `budget` for the work done (regex_budget.h). Answers
+  // `OverBudget` when the budget ran out (or PCRE2 hit one of its own limits) before the last
+  // match was found: nothing is noticed or logged here, the caller knows what the pattern is.
+  // Successive searches may share a budget. Never throws.
+  template <class Visit>
+  SearchEnd for_each_bounded(std::string_view subject, RegexBudget& budget, Visit&& visit,
+                             bool groups = true) const;
+
+  // Builds now what the first bounded search would otherwise build: the helper pattern that
+  // lets RE2 search in windows, or PCRE2's work-counting compile. Safe from any thread.
+  void prepare_bounded() const;
+
   // Number of capture groups.
   std::size_t group_count() const;
   // Whether this pattern runs on PCRE2 (it has a word boundary).
@@ -98,9 +128,13 @@ class Regex {
   // The translated pattern as handed to the back end.
   const std::string& translated() const;
 
- private:
+  // The compiled back ends, private to text/regex*.cpp (declared in regex_impl.h).
   struct Impl;
+
+ private:
   explicit Regex(std::unique_ptr<Impl> impl);
+  SearchEnd bounded(std::string_view subject, RegexBudget& budget,
+                    const std::function<bool(const RegexMatch&)>& visit, bool groups) const;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -108,7 +142,8 @@ class Regex {
 // `\p{Han}` (also `\p{Script=Han}`) as the Han script, `\u{h…}` as `\x{h…}`, class difference
 // `[X--[Y]]` as explicit classes, POSIX classes as their ASCII ranges, and for RE2 `\d`, `\s`,
 // `\w` as explicit Unicode classes. Answers an error for a class operation it cannot express
-// (intersection, symmetric difference, subtracting a negated class) and for an unclosed class.
+// (intersection, symmetric difference, subtracting a negated class), for an unclosed class and
+// for `\C` (one byte, which could split a character).
 Result<std::string> translate_for_re2(std::string_view pattern);
 Result<std::string> translate_for_pcre2(std::string_view pattern);
 
@@ -119,6 +154,8 @@ bool pattern_needs_word_boundary(std::string_view pattern);
 // it). A notice is given once per pattern and process. The hook is process-wide and may be called
 // from any thread that searches; set it once at start.
 void set_regex_notice_hook(void (*hook)(std::string_view notice));
+// Hands one notice to that hook (for layers above that report on their own patterns).
+void regex_notice(std::string_view notice);
 
 namespace regex_detail {
 // The byte offset just after the character that starts at `pos`; past the end when `pos` is the
@@ -153,6 +190,22 @@ void Regex::for_each(std::string_view subject, Visit&& visit, bool groups) const
       if (!visit(static_cast<const RegexMatch&>(*m))) return;
     }
   }
+}
+
+template <class Visit>
+SearchEnd Regex::for_each_bounded(std::string_view subject, RegexBudget& budget, Visit&& visit,
+                                  bool groups) const {
+  return bounded(
+      subject, budget,
+      [&visit](const RegexMatch& m) {
+        if constexpr (std::is_void_v<std::invoke_result_t<Visit&, const RegexMatch&>>) {
+          visit(m);
+          return true;
+        } else {
+          return static_cast<bool>(visit(m));
+        }
+      },
+      groups);
 }
 
 }  // namespace kovra

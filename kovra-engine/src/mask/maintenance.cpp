@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "kovra/masking.h"
 #include "kovra/text.h"
@@ -63,12 +64,17 @@ void merge_mapping(MaskSession& session, const Mapping& imported) {
   for (const auto& [key, original] : imported.entries) {
     session.entries.try_emplace(key, original);  // an existing entry stays as it is
   }
+  // The (kind, original) pairs the session has a record for, including those appended here. The
+  // views point into session.custom, which is reserved first so that appending moves nothing.
+  session.custom.reserve(session.custom.size() + imported.custom.size());
+  std::unordered_set<KindTextView, KindTextHash, KindTextEqual> known;
+  known.reserve(session.custom.capacity());
+  for (const ReplacementOverride& o : session.custom) known.insert({o.kind, o.original});
   for (const ReplacementOverride& record : imported.custom) {
     if (record.replacement.empty() || record.replacement == record.original) continue;
-    const bool known = std::any_of(
-        session.custom.begin(), session.custom.end(),
-        [&](const auto& o) { return o.kind == record.kind && o.original == record.original; });
-    if (!known) session.custom.push_back(record);
+    if (known.contains(KindTextView{record.kind, record.original})) continue;
+    session.custom.push_back(record);
+    known.insert({record.kind, session.custom.back().original});
   }
   reindex_session(session);
 }

@@ -121,8 +121,9 @@ class SheetReader {
           const std::string cell_text =
               flatten_cell_breaks(value_text(attributes.t, content, shared_index));
           const std::size_t length = utf8_length(cell_text);
-          const bool formula = content.find("<f") != std::string_view::npos;
-          if (length != 0 && !formula) {
+          // A formula cell gets a segment too: its cached value is in the text, and the writer
+          // turns a rewritten one into an inline string, so an item in it never stays.
+          if (length != 0) {
             Cell cell{shared_index, std::string(reference),
                       attributes.s ? std::optional<std::string>(*attributes.s) : std::nullopt};
             doc_.segments.push_back(Segment{std::move(cell), entry, body_offset + m.start,

@@ -5,8 +5,9 @@
 // opens its row is preceded by two tabs), rows end in a line feed and each sheet in one more.
 // Shared-string cells read their table entry, inline strings their text, numbers are shortened
 // where a long binary expansion was written out ("0.30000000000000004" reads "0.3"), and
-// booleans, errors and dates read as empty texts. A formula cell's value is in the text but gets
-// no segment, so it is never rewritten. Line breaks inside a cell read as blanks.
+// booleans, errors and dates read as empty texts. A formula cell's cached value is in the text with
+// a segment like any cell's, so an item in it is rewritten (as an inline string). Line breaks
+// inside a cell read as blanks.
 //
 // Stateless apart from the compiled patterns; safe to call from any thread.
 #pragma once

@@ -2,10 +2,7 @@
 // searches on it. See regex.h for the contract; regex_dialect.cpp holds the translator.
 #include "kovra/regex.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-#include <re2/re2.h>
-
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -13,8 +10,12 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "text/regex_impl.h"
 
 namespace kovra {
+namespace regex_detail {
 namespace {
 
 // Work limits of one PCRE2 search. The match limit bounds the backtracking of one call (a
@@ -26,6 +27,121 @@ constexpr std::uint32_t kHeapLimitKib = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
 
+void count_dfa_failure(const re2::hooks::DFASearchFailure&) { ++dfa_events().failures; }
+void count_dfa_reset(const re2::hooks::DFAStateCacheReset& reset) {
+  dfa_events().flushed_states += reset.state_cache_size;
+}
+
+}  // namespace
+
+PcreThreadState::PcreThreadState() {
+  context_.reset(pcre2_match_context_create(nullptr));
+  stack_.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+  if (!context_ || !stack_) return;
+  pcre2_set_match_limit(context_.get(), kMatchLimit);
+  pcre2_set_depth_limit(context_.get(), kDepthLimit);
+  pcre2_set_heap_limit(context_.get(), kHeapLimitKib);
+  pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
+}
+
+pcre2_match_data* PcreThreadState::match_data(std::uint32_t pairs) {
+  if (!context_ || !stack_) return nullptr;
+  if (pairs > pairs_) {
+    data_.reset(pcre2_match_data_create(pairs, nullptr));
+    pairs_ = data_ ? pairs : 0;
+  }
+  return data_.get();
+}
+
+PcreThreadState& pcre_thread_state() {
+  thread_local PcreThreadState state;
+  return state;
+}
+
+DfaEvents& dfa_events() {
+  thread_local DfaEvents events;
+  return events;
+}
+
+void install_dfa_hooks() {
+  static const bool installed = [] {
+    re2::hooks::SetDFASearchFailureHook(&count_dfa_failure);
+    re2::hooks::SetDFAStateCacheResetHook(&count_dfa_reset);
+    return true;
+  }();
+  (void)installed;
+}
+
+std::size_t search_memory(std::size_t steps) {
+  constexpr std::size_t kPerStep = 640;
+  constexpr std::size_t kLeast = 2 << 20;
+  constexpr std::size_t kMost = 16 << 20;
+  return std::clamp(steps * kPerStep, kLeast, kMost);
+}
+
+std::optional<RegexMatch> re2_match(const re2::RE2& program, std::string_view subject,
+                                    std::size_t from, std::size_t to, re2::RE2::Anchor anchor,
+                                    std::size_t groups) {
+  const re2::StringPiece text(subject.data(), subject.size());
+  const std::size_t n = groups + 1;
+  std::array<re2::StringPiece, 16> local;
+  std::vector<re2::StringPiece> heap;
+  re2::StringPiece* sp = local.data();
+  if (n > local.size()) {
+    heap.resize(n);
+    sp = heap.data();
+  }
+  if (!program.Match(text, from, to, anchor, sp, static_cast<int>(n))) return std::nullopt;
+  RegexMatch m;
+  m.start = static_cast<std::size_t>(sp[0].data() - subject.data());
+  m.end = m.start + sp[0].size();
+  m.groups.resize(groups);
+  for (std::size_t g = 0; g < groups; ++g) {
+    const re2::StringPiece& s = sp[g + 1];
+    if (s.data() == nullptr) continue;
+    m.groups[g].start = static_cast<std::size_t>(s.data() - subject.data());
+    m.groups[g].end = m.groups[g].start + s.size();
+  }
+  return m;
+}
+
+PcreCode compile_pcre2(const std::string& pattern, std::uint32_t extra_flags, int& code,
+                       PCRE2_SIZE& offset) {
+  struct CompileContextFree {
+    void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
+  };
+  std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
+      pcre2_compile_context_create(nullptr));
+  if (!context) {
+    code = PCRE2_ERROR_NOMEMORY;
+    offset = 0;
+    return nullptr;
+  }
+  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+  return PcreCode(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                kPcre2CompileFlags | extra_flags, &code, &offset, context.get()));
+}
+
+std::string pcre2_message(int code) {
+  std::array<PCRE2_UCHAR, 256> buf{};
+  const int n = pcre2_get_error_message(code, buf.data(), buf.size());
+  if (n < 0) return "PCRE2 error " + std::to_string(code);
+  return std::string(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
+}
+
+}  // namespace regex_detail
+
+namespace {
+
+using regex_detail::pcre2_message;
+using regex_detail::pcre_thread_state;
+using regex_detail::PcreThreadState;
+
+// RE2 programs compiled under a size limit are compiled a second time with search_memory() when
+// they are larger than kSmallProgram instructions: under the limit their DFA gets too little
+// room, and RE2 falls back to its NFA, a hundred times slower.
+constexpr int kSmallProgram = 1024;
+
 // Where an empty subject points: some back ends tell "not matched" from "matched empty" by a
 // null pointer.
 constexpr char kEmpty[] = "";
@@ -36,193 +152,101 @@ void default_notice(std::string_view notice) {
 
 std::atomic<void (*)(std::string_view)> g_notice_hook{&default_notice};
 
-struct CodeFree {
-  void operator()(pcre2_code* c) const { pcre2_code_free(c); }
-};
-struct CompileContextFree {
-  void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
-};
-struct MatchContextFree {
-  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
-};
-struct JitStackFree {
-  void operator()(pcre2_jit_stack* s) const { pcre2_jit_stack_free(s); }
-};
-struct MatchDataFree {
-  void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
-};
-
-std::string pcre2_message(int code) {
-  std::array<PCRE2_UCHAR, 256> buf{};
-  const int n = pcre2_get_error_message(code, buf.data(), buf.size());
-  if (n < 0) return "PCRE2 error " + std::to_string(code);
-  return std::string(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
-}
-
-// What one thread needs to run PCRE2 searches: a match context with the limits, its JIT stack,
-// and match data that grows to the largest group count seen.
-class PcreThreadState {
- public:
-  PcreThreadState() {
-    context_.reset(pcre2_match_context_create(nullptr));
-    stack_.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
-    if (!context_ || !stack_) return;
-    pcre2_set_match_limit(context_.get(), kMatchLimit);
-    pcre2_set_depth_limit(context_.get(), kDepthLimit);
-    pcre2_set_heap_limit(context_.get(), kHeapLimitKib);
-    pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
-  }
-
-  pcre2_match_context* context() const { return context_.get(); }
-
-  // Match data with at least `pairs` offset pairs, or null when out of memory.
-  pcre2_match_data* match_data(std::uint32_t pairs) {
-    if (!context_ || !stack_) return nullptr;
-    if (pairs > pairs_) {
-      data_.reset(pcre2_match_data_create(pairs, nullptr));
-      pairs_ = data_ ? pairs : 0;
-    }
-    return data_.get();
-  }
-
- private:
-  std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
-  std::unique_ptr<pcre2_jit_stack, JitStackFree> stack_;
-  std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
-  std::uint32_t pairs_ = 0;
-};
-
-PcreThreadState& pcre_thread_state() {
-  thread_local PcreThreadState state;
-  return state;
-}
-
-}  // namespace
-
-struct Regex::Impl {
-  std::string source;      // the pattern as given, for notices
-  std::string translated;  // as handed to the back end
-  std::size_t group_count = 0;
-  bool empty_match = false;
-  std::unique_ptr<re2::RE2> re2;
-  std::unique_ptr<pcre2_code, CodeFree> pcre;
-  bool jit = false;
-  mutable std::atomic<bool> limit_noticed{false};
-
-  // Compile `translated` on one back end.
-  Result<void> build_re2(const Regex::Options& options);
-  Result<void> build_pcre2(const Regex::Options& options);
-
-  std::optional<RegexMatch> find(std::string_view subject, std::size_t from, bool groups) const {
-    if (from > subject.size()) return std::nullopt;
-    if (subject.data() == nullptr) subject = std::string_view(kEmpty, 0);
-    return re2 ? find_re2(subject, from, groups) : find_pcre2(subject, from, groups);
-  }
-
-  std::optional<RegexMatch> find_re2(std::string_view subject, std::size_t from,
-                                     bool groups) const {
-    const re2::StringPiece text(subject.data(), subject.size());
-    const int n = groups ? static_cast<int>(group_count) + 1 : 1;
-    std::array<re2::StringPiece, 16> local;
-    std::vector<re2::StringPiece> heap;
-    re2::StringPiece* sp = local.data();
-    if (n > static_cast<int>(local.size())) {
-      heap.resize(static_cast<std::size_t>(n));
-      sp = heap.data();
-    }
-    if (!re2->Match(text, from, subject.size(), re2::RE2::UNANCHORED, sp, n)) return std::nullopt;
-    RegexMatch m;
-    m.start = static_cast<std::size_t>(sp[0].data() - subject.data());
-    m.end = m.start + sp[0].size();
-    if (groups) {
-      m.groups.resize(group_count);
-      for (std::size_t g = 0; g < group_count; ++g) {
-        const re2::StringPiece& s = sp[g + 1];
-        if (s.data() == nullptr) continue;
-        m.groups[g].start = static_cast<std::size_t>(s.data() - subject.data());
-        m.groups[g].end = m.groups[g].start + s.size();
-      }
-    }
-    return m;
-  }
-
-  std::optional<RegexMatch> find_pcre2(std::string_view subject, std::size_t from,
-                                       bool groups) const {
-    PcreThreadState& state = pcre_thread_state();
-    pcre2_match_data* data =
-        state.match_data(groups ? static_cast<std::uint32_t>(group_count) + 1 : 1);
-    if (data == nullptr) {
-      notice_limit("out of memory for match data");
-      return std::nullopt;
-    }
-    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    const int rc =
-        jit ? pcre2_jit_match(pcre.get(), text, subject.size(), from, 0, data, state.context())
-            : pcre2_match(pcre.get(), text, subject.size(), from, PCRE2_NO_UTF_CHECK, data,
-                          state.context());
-    if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
-    if (rc < 0) {
-      notice_limit(pcre2_message(rc));
-      return std::nullopt;
-    }
-    // rc == 0 means the match data holds fewer pairs than the pattern has groups: the whole
-    // match is still there, which is all that was asked for.
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-    RegexMatch m;
-    m.start = ov[0];
-    m.end = ov[1];
-    if (groups) {
-      m.groups.resize(group_count);
-      for (std::size_t g = 0; g < group_count; ++g) {
-        if (ov[2 * (g + 1)] == PCRE2_UNSET) continue;
-        m.groups[g].start = ov[2 * (g + 1)];
-        m.groups[g].end = ov[2 * (g + 1) + 1];
-      }
-    }
-    return m;
-  }
-
-  void notice_limit(const std::string& what) const {
-    if (limit_noticed.exchange(true)) return;
-    constexpr std::size_t kShown = 120;
-    std::string notice = "regex: search stopped (" + what + ") for pattern \"" +
-                         source.substr(0, kShown) + (source.size() > kShown ? "…" : "") +
-                         "\"; its further matches in this text are skipped";
-    g_notice_hook.load()(notice);
-  }
-};
-
-Result<void> Regex::Impl::build_re2(const Regex::Options& options) {
+Result<std::unique_ptr<re2::RE2>> compile_re2(const std::string& pattern, std::size_t max_mem) {
   re2::RE2::Options opts;
   opts.set_encoding(re2::RE2::Options::EncodingUTF8);
   opts.set_longest_match(false);
   opts.set_never_nl(false);
   opts.set_dot_nl(false);
   opts.set_log_errors(false);
-  if (options.max_size != 0) opts.set_max_mem(static_cast<int64_t>(options.max_size));
+  if (max_mem != 0) opts.set_max_mem(static_cast<int64_t>(max_mem));
+  std::unique_ptr<re2::RE2> re;
   try {
-    re2 = std::make_unique<re2::RE2>(translated, opts);
+    re = std::make_unique<re2::RE2>(pattern, opts);
   } catch (const std::bad_alloc&) {
     return fail(ErrorKind::Format, "pattern too large: out of memory");
   }
-  if (!re2->ok()) return fail(ErrorKind::Format, re2->error());
+  if (!re->ok()) return fail(ErrorKind::Format, re->error());
+  return re;
+}
+
+}  // namespace
+
+std::optional<RegexMatch> Regex::Impl::find(std::string_view subject, std::size_t from,
+                                            bool groups) const {
+  if (from > subject.size()) return std::nullopt;
+  if (subject.data() == nullptr) subject = std::string_view(kEmpty, 0);
+  return re2 ? regex_detail::re2_match(*re2, subject, from, subject.size(), re2::RE2::UNANCHORED,
+                                       groups ? group_count : 0)
+             : find_pcre2(subject, from, groups);
+}
+
+std::optional<RegexMatch> Regex::Impl::find_pcre2(std::string_view subject, std::size_t from,
+                                                  bool groups) const {
+  PcreThreadState& state = pcre_thread_state();
+  pcre2_match_data* data =
+      state.match_data(groups ? static_cast<std::uint32_t>(group_count) + 1 : 1);
+  if (data == nullptr) {
+    notice_limit("out of memory for match data");
+    return std::nullopt;
+  }
+  const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  const int rc =
+      jit ? pcre2_jit_match(pcre.get(), text, subject.size(), from, 0, data, state.context())
+          : pcre2_match(pcre.get(), text, subject.size(), from, PCRE2_NO_UTF_CHECK, data,
+                        state.context());
+  if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
+  if (rc < 0) {
+    notice_limit(pcre2_message(rc));
+    return std::nullopt;
+  }
+  // rc == 0 means the match data holds fewer pairs than the pattern has groups: the whole
+  // match is still there, which is all that was asked for.
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+  RegexMatch m;
+  m.start = ov[0];
+  m.end = ov[1];
+  if (groups) {
+    m.groups.resize(group_count);
+    for (std::size_t g = 0; g < group_count; ++g) {
+      if (ov[2 * (g + 1)] == PCRE2_UNSET) continue;
+      m.groups[g].start = ov[2 * (g + 1)];
+      m.groups[g].end = ov[2 * (g + 1) + 1];
+    }
+  }
+  return m;
+}
+
+void Regex::Impl::notice_limit(const std::string& what) const {
+  if (limit_noticed.exchange(true)) return;
+  constexpr std::size_t kShown = 120;
+  std::string notice = "regex: search stopped (" + what + ") for pattern \"" +
+                       source.substr(0, kShown) + (source.size() > kShown ? "…" : "") +
+                       "\"; its further matches in this text are skipped";
+  g_notice_hook.load()(notice);
+}
+
+Result<void> Regex::Impl::build_re2(const Regex::Options& options) {
+  regex_detail::install_dfa_hooks();
+  Result<std::unique_ptr<re2::RE2>> compiled = compile_re2(translated, options.max_size);
+  if (!compiled) return fail(compiled.error());
+  re2 = std::move(*compiled);
+  const std::size_t roomy = regex_detail::search_memory(re2->ProgramSize());
+  if (options.max_size != 0 && options.max_size < roomy && re2->ProgramSize() > kSmallProgram) {
+    // Same pattern, same program, more room for the DFA. It compiled under the tighter limit, so
+    // it compiles here too; if not, searches simply stay on the first program.
+    Result<std::unique_ptr<re2::RE2>> roomier = compile_re2(translated, roomy);
+    if (roomier) re2 = std::move(*roomier);
+  }
   group_count = static_cast<std::size_t>(re2->NumberOfCapturingGroups());
   empty_match = re2->Match(re2::StringPiece(kEmpty, 0), 0, 0, re2::RE2::UNANCHORED, nullptr, 0);
   return {};
 }
 
 Result<void> Regex::Impl::build_pcre2(const Regex::Options& options) {
-  std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
-      pcre2_compile_context_create(nullptr));
-  if (!context) return fail(ErrorKind::Format, "out of memory");
-  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   int code = 0;
   PCRE2_SIZE offset = 0;
-  // ALT_CIRCUMFLEX: `(?m)^` also matches after a final line feed, as on RE2.
-  constexpr std::uint32_t kFlags =
-      PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
-  pcre.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                           kFlags, &code, &offset, context.get()));
+  pcre = regex_detail::compile_pcre2(translated, 0, code, offset);
   if (!pcre) {
     return fail(ErrorKind::Format, pcre2_message(code) + " at offset " + std::to_string(offset));
   }
@@ -245,6 +269,7 @@ Result<void> Regex::Impl::build_pcre2(const Regex::Options& options) {
 Result<Regex> Regex::compile(std::string_view pattern, Options options) {
   auto impl = std::make_unique<Impl>();
   impl->source = std::string(pattern);
+  impl->options = options;
   const bool pcre = options.force_pcre2 || pattern_needs_word_boundary(pattern);
   Result<std::string> translated = pcre ? translate_for_pcre2(pattern) : translate_for_re2(pattern);
   if (!translated) {
@@ -300,5 +325,7 @@ const std::string& Regex::translated() const { return impl_->translated; }
 void set_regex_notice_hook(void (*hook)(std::string_view notice)) {
   g_notice_hook.store(hook != nullptr ? hook : &default_notice);
 }
+
+void regex_notice(std::string_view notice) { g_notice_hook.load()(notice); }
 
 }  // namespace kovra

@@ -211,6 +211,9 @@ class Translator {
         append_char(out_, *cp);
         return {};
       }
+      case 'C':
+        // One byte, whatever character it belongs to: a match could end inside a character.
+        return error("\\C (any byte) is not supported: it can split a character");
       case 'b':
       case 'B':
         word_boundary_ = true;

@@ -20,6 +20,11 @@ std::string rejection(std::string_view pattern) {
 }
 
 TEST(CustomRulesTest, MessagesAreTheSystemTexts) {
+  EXPECT_EQ(kRuleOverBudget,
+            "这条规则在这段文字上太费时，超出了每条规则的匹配工作量上限，已停止查找；"
+            "请把规则写得更具体一些");
+  EXPECT_EQ(kRuleTooMany, "自定义规则最多只能有 50 条，请删掉一些再保存");
+  EXPECT_EQ(kMaxCustomRules, 50u);
   EXPECT_EQ(kRuleSyntaxErrorPrefix, "写法有误：");
   EXPECT_EQ(kRuleMatchesEmpty, "这条规则能匹配空内容，请写得具体一些");
   EXPECT_EQ(kRuleTooBroad, "这条规则太宽泛，会把大段普通文字也替换掉");
@@ -50,7 +55,8 @@ TEST(CustomRulesTest, CompileRuleAcceptsOrNamesTheFault) {
   for (const Case& c : cases) {
     EXPECT_EQ(rejection(c.pattern), c.message) << c.pattern;
   }
-  for (std::string_view bad : {"[abc", "(abc", "a{2,1}", "\\p{NoSuchClass}"}) {
+  // `\C` (one byte of a character) is refused too.
+  for (std::string_view bad : {"[abc", "(abc", "a{2,1}", "\\p{NoSuchClass}", "a\\Cb"}) {
     const std::string message = rejection(bad);
     EXPECT_TRUE(message.starts_with(kRuleSyntaxErrorPrefix)) << bad << " → " << message;
     EXPECT_GT(message.size(), kRuleSyntaxErrorPrefix.size()) << bad;
@@ -136,6 +142,117 @@ TEST(CustomRulesTest, RuleSpansAreAppendedRuleByRule) {
                                     {10, 13, Kind::Number, Source::User},
                                     {0, 2, Kind::Person, Source::User},
                                     {7, 9, Kind::Person, Source::User}}));
+}
+
+// Notices handed to the regex notice hook (the application's log).
+std::vector<std::string>& notices() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+void keep_notice(std::string_view notice) { notices().emplace_back(notice); }
+
+// Runs `body` with notices collected.
+template <class Body>
+std::vector<std::string> collect_notices(Body&& body) {
+  notices().clear();
+  set_regex_notice_hook(&keep_notice);
+  body();
+  set_regex_notice_hook(nullptr);
+  return notices();
+}
+
+// Two rules that cost more than their budget on these texts: RE2 rescanning the rest of the line
+// after every match, PCRE2 backtracking at every word.
+struct Costly {
+  std::string pattern;
+  std::string text;
+  std::size_t match_step;  // the matches lie this many characters apart
+  std::string cheap_text;  // a text the same rule searches well within its budget
+};
+std::vector<Costly> costly_rules() {
+  std::string runs;
+  while (runs.size() < 1'000'000) runs += std::string(18, 'a') + " ";
+  return {{".*y|x", std::string(200'000, 'x'), 1, std::string(100, 'x')},
+          {R"(\b(?:(?:a+)+c|aa))", runs, 19, "aa aaa aaaa"}};
+}
+
+TEST(CustomRulesTest, ARuleOverItsBudgetKeepsWhatItFoundAndIsLoggedOnceByName) {
+  for (const Costly& c : costly_rules()) {
+    Engine engine;
+    ASSERT_TRUE(set_custom_rules(
+                    engine, {{c.pattern, Kind::OtherId, "工号规则"}, {c.pattern, Kind::OtherId}})
+                    .empty())
+        << c.pattern;
+    const TextIndex index = index_text(c.text);
+    std::vector<Span> spans;
+    const std::vector<std::string> logged = collect_notices([&] {
+      find_custom_rule_spans(engine.custom_rules, index, spans);
+      find_custom_rule_spans(engine.custom_rules, index, spans);  // a second text: not again
+    });
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "自定义规则「工号规则」超出了匹配工作量上限，这段文字余下的部分没有用它查找",
+                  "自定义规则「第2条」超出了匹配工作量上限，这段文字余下的部分没有用它查找"}))
+        << c.pattern;
+    // What each rule found before it stopped is right: the first matches, in order.
+    ASSERT_FALSE(spans.empty()) << c.pattern;
+    EXPECT_EQ(spans[0].start, 0u) << c.pattern;
+    EXPECT_LT(spans.size(), 4 * c.text.size() / c.match_step) << c.pattern;
+  }
+}
+
+TEST(CustomRulesTest, TestingARuleOverItsBudgetAnswersTheBudgetMessage) {
+  for (const Costly& c : costly_rules()) {
+    const auto answer = rule_matches(c.pattern, c.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(answer)) << c.pattern;
+    EXPECT_EQ(std::get<std::string>(answer), kRuleOverBudget) << c.pattern;
+    // The same rule on a short text lists its matches.
+    const auto cheap_answer = rule_matches(c.pattern, c.cheap_text);
+    EXPECT_TRUE(std::holds_alternative<std::vector<std::string>>(cheap_answer)) << c.pattern;
+  }
+}
+
+TEST(CustomRulesTest, AtMostFiftyRulesAreInUse) {
+  std::vector<UserRule> rules;
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 1000; ++i) {
+    std::string pattern = "工号" + std::to_string(i) + "\\d{6}";
+    if (i % 10 == 3) pattern = " ";  // blank ones do not count
+    rules.push_back({pattern, Kind::OtherId});
+    patterns.push_back(pattern);
+  }
+  Engine engine;
+  const auto rejected = set_custom_rules(engine, rules);
+  EXPECT_EQ(engine.custom_rules.size(), kMaxCustomRules);
+  EXPECT_TRUE(too_many_rules(rules));
+  ASSERT_EQ(rejected.size(), 900u - kMaxCustomRules);
+  EXPECT_EQ(rejected.front().first, 56u);  // the 51st non-blank rule
+  EXPECT_EQ(rejected.front().second, kRuleTooMany);
+
+  const auto checked = check_rules(patterns);
+  ASSERT_EQ(checked.size(), rejected.size());
+  EXPECT_EQ(checked.front(), rejected.front());
+
+  rules.resize(56);  // 50 non-blank rules
+  EXPECT_FALSE(too_many_rules(rules));
+  EXPECT_TRUE(set_custom_rules(engine, rules).empty());
+  EXPECT_TRUE(check_rules({patterns.begin(), patterns.begin() + 56}).empty());
+}
+
+TEST(CustomRulesTest, ApplyingUnchangedRulesAgainReusesTheirCompiledForm) {
+  Engine engine;
+  ASSERT_TRUE(set_custom_rules(
+                  engine, {{"工号\\d{6}", Kind::OtherId, "工号"}, {"\\p{L}{3}\\d", Kind::Custom}})
+                  .empty());
+  const std::string* compiled = &engine.custom_rules[1].regex.translated();
+  ASSERT_TRUE(
+      set_custom_rules(engine, {{"\\p{L}{3}\\d", Kind::Number, "编号"}, {"新\\d+", Kind::Custom}})
+          .empty());
+  ASSERT_EQ(engine.custom_rules.size(), 2u);
+  EXPECT_EQ(&engine.custom_rules[0].regex.translated(), compiled);
+  EXPECT_EQ(engine.custom_rules[0].kind, Kind::Number);
+  EXPECT_EQ(engine.custom_rules[0].name, "编号");
+  EXPECT_EQ(engine.custom_rules[1].pattern, "新\\d+");
 }
 
 }  // namespace

@@ -208,18 +208,19 @@ TEST_F(GeneratedDocumentsTest, WorkbooksReadInlineAndSharedStrings) {
     std::string name;
     std::string text;
     bool shared;
+    std::size_t segments;  // one per cell with text, formula cells included
   };
   const Case cases[] = {
       {"roster.xlsx",
        "姓名\t手机\t金额\t备注\n张伟明\t13812345678\t1280.5\t第一行 第二行\n"
        "李春燕\t13987654321\t0.3\n合计\t\t\n\t\t\t\t\t远处的单元格\n\n"
        "星河远航科技有限公司\t42\n\n",
-       false},
+       false, 15},
       {"libreoffice/roster.xlsx",
        "姓名\t手机\t金额\t备注\n张伟明\t13812345678\t1280.5\t第一行 第二行\n"
        "李春燕\t13987654321\t0.3\n合计\t\t1280.8\n\t\t\t\t\t远处的单元格\n\n"
        "星河远航科技有限公司\t42\n\n",
-       true},
+       true, 16},
   };
   for (const Case& c : cases) {
     const Result<Document> doc = load_document_plain(path(c.name));
@@ -228,8 +229,9 @@ TEST_F(GeneratedDocumentsTest, WorkbooksReadInlineAndSharedStrings) {
     EXPECT_EQ(doc->text, c.text) << c.name;
     EXPECT_EQ(doc->shared_strings.has_value(), c.shared) << c.name;
     expect_segments_consistent(*doc, c.name);
-    // Every cell with text has a segment but the formula's (its value is LibreOffice's cache).
-    EXPECT_EQ(doc->segments.size(), 15u) << c.name;
+    // openpyxl writes the formula without a value; LibreOffice caches 1280.8, which gets a
+    // segment like any other cell so that an item in it can be rewritten.
+    EXPECT_EQ(doc->segments.size(), c.segments) << c.name;
   }
 }
 

@@ -107,6 +107,60 @@ TEST(MaintenanceTest, MergeKeepsSessionEntriesAndContinuesNumbering) {
   EXPECT_EQ(restore_text("客户丁", s), "赵六");
 }
 
+TEST(MaintenanceTest, MergedRecordsAreTheFirstForEachKindAndOriginal) {
+  struct Case {
+    std::vector<ReplacementOverride> session;
+    std::vector<ReplacementOverride> imported;
+    std::vector<ReplacementOverride> expected;
+  };
+  const Case cases[] = {
+      // The first record of a pair wins, in the session or earlier in the file.
+      {{},
+       {{"张三", Kind::Person, "甲"}, {"张三", Kind::Person, "乙"}},
+       {{"张三", Kind::Person, "甲"}}},
+      {{{"张三", Kind::Person, "甲"}},
+       {{"张三", Kind::Person, "乙"}, {"李四", Kind::Person, "丙"}},
+       {{"张三", Kind::Person, "甲"}, {"李四", Kind::Person, "丙"}}},
+      // The same text of two kinds is two pairs.
+      {{{"张三", Kind::Person, "甲"}},
+       {{"张三", Kind::Org, "乙"}},
+       {{"张三", Kind::Person, "甲"}, {"张三", Kind::Org, "乙"}}},
+      // Unusable records are passed over and do not claim their pair.
+      {{},
+       {{"张三", Kind::Person, ""}, {"张三", Kind::Person, "张三"}, {"张三", Kind::Person, "丁"}},
+       {{"张三", Kind::Person, "丁"}}},
+  };
+  for (const Case& c : cases) {
+    MaskSession s;
+    s.custom = c.session;
+    Mapping imported;
+    imported.custom = c.imported;
+    merge_mapping(s, imported);
+    EXPECT_EQ(s.custom, c.expected) << c.imported.size() << " imported after " << c.session.size();
+  }
+}
+
+// A file of 150,000 user replacements: each new pair is appended once, in file order.
+TEST(MaintenanceTest, MergingAHugeTableKeepsEveryNewPairOnce) {
+  constexpr int kRecords = 150'000;
+  MaskSession s;
+  s.custom.push_back({"原文7", Kind::Custom, "会话里的"});
+  Mapping imported;
+  imported.custom.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    // Every tenth record repeats the pair of the one before it.
+    const int pair = i % 10 == 9 ? i - 1 : i;
+    imported.custom.push_back(
+        {"原文" + std::to_string(pair), Kind::Custom, "替换" + std::to_string(i)});
+  }
+  merge_mapping(s, imported);
+  ASSERT_EQ(s.custom.size(), 1u + kRecords - kRecords / 10 - 1);
+  EXPECT_EQ(s.custom[0].replacement, "会话里的");
+  EXPECT_EQ(s.custom[1].original, "原文0");
+  EXPECT_EQ(s.custom.back().original, "原文149998");
+  EXPECT_EQ(s.custom.back().replacement, "替换149998");
+}
+
 TEST(MaintenanceTest, ReindexCountsOnlyStrictPlaceholdersOfKnownLabels) {
   MaskSession s;
   s.entries = {{"[机构3]", "甲公司"}, {"[未知1]", "乙"},

@@ -1,0 +1,127 @@
+// The inside of `Regex` (private to text/regex*.cpp): the compiled back ends of one pattern, the
+// per-thread PCRE2 state, and RE2's DFA events as this thread saw them. regex.cpp compiles and
+// runs plain searches; regex_bounded.cpp runs searches under a work budget.
+#pragma once
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <re2/re2.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kovra/regex.h"
+
+namespace kovra::regex_detail {
+
+struct CodeFree {
+  void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+};
+using PcreCode = std::unique_ptr<pcre2_code, CodeFree>;
+
+struct MatchContextFree {
+  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+struct JitStackFree {
+  void operator()(pcre2_jit_stack* s) const { pcre2_jit_stack_free(s); }
+};
+struct MatchDataFree {
+  void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+};
+
+// What one thread needs to run PCRE2 searches: a match context with the limits, its JIT stack,
+// and match data that grows to the largest group count seen.
+class PcreThreadState {
+ public:
+  PcreThreadState();
+  pcre2_match_context* context() const { return context_.get(); }
+  // Match data with at least `pairs` offset pairs, or null when out of memory.
+  pcre2_match_data* match_data(std::uint32_t pairs);
+
+ private:
+  std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
+  std::unique_ptr<pcre2_jit_stack, JitStackFree> stack_;
+  std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
+  std::uint32_t pairs_ = 0;
+};
+
+PcreThreadState& pcre_thread_state();
+
+// RE2's DFA events on this thread, counted by hooks installed with the first RE2 compile: how
+// often a DFA gave up (RE2 then runs its NFA on the same text) and how many states its caches
+// flushed. A bounded search reads them around each call it makes.
+struct DfaEvents {
+  std::uint64_t failures = 0;
+  std::uint64_t flushed_states = 0;
+};
+DfaEvents& dfa_events();
+void install_dfa_hooks();
+
+// Compile options of every PCRE2 pattern. ALT_CIRCUMFLEX: `(?m)^` also matches after a final line
+// feed, as on RE2.
+inline constexpr std::uint32_t kPcre2CompileFlags =
+    PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
+
+// The memory an RE2 program of `steps` instructions is compiled with when it is searched under a
+// budget: room for its DFA (about 640 bytes an instruction, at least 2 MiB, at most 16 MiB).
+// RE2 grows a DFA's cache only as it builds states, up to this; filling it costs time no hook
+// reports, so it is kept no larger than the program needs.
+std::size_t search_memory(std::size_t steps);
+
+// One RE2 search of [from, to) of `subject` (the rest of the subject stays context for the
+// assertions), reporting the first `groups` capture groups.
+std::optional<RegexMatch> re2_match(const re2::RE2& program, std::string_view subject,
+                                    std::size_t from, std::size_t to, re2::RE2::Anchor anchor,
+                                    std::size_t groups);
+
+// Compiles a translated pattern for PCRE2 with kPcre2CompileFlags and `extra_flags`, newline LF;
+// null on failure, with PCRE2's error code and offset.
+PcreCode compile_pcre2(const std::string& pattern, std::uint32_t extra_flags, int& code,
+                       PCRE2_SIZE& offset);
+
+// The PCRE2 message for an error code.
+std::string pcre2_message(int code);
+
+}  // namespace kovra::regex_detail
+
+namespace kovra {
+
+struct Regex::Impl {
+  std::string source;      // the pattern as given, for notices
+  std::string translated;  // as handed to the back end
+  Regex::Options options;
+  std::size_t group_count = 0;
+  bool empty_match = false;
+  // RE2: the program, compiled under the size limit (and, when that limit leaves its DFA too
+  // little memory, compiled once more with room to search fast).
+  std::unique_ptr<re2::RE2> re2;
+  regex_detail::PcreCode pcre;
+  bool jit = false;
+  mutable std::atomic<bool> limit_noticed{false};
+
+  // Built when a bounded search first needs it (or by `prepare_bounded`): for RE2, the window
+  // form of the pattern (regex_window.h) after a lazy `(?s:.*?)`; for PCRE2, the pattern compiled
+  // with callouts that count its work. Null when it could not be built: a bounded RE2 search then
+  // searches the whole rest each time; a PCRE2 one counts calls and bytes only.
+  mutable std::once_flag bounded_once;
+  mutable std::unique_ptr<re2::RE2> window_re2;
+  mutable regex_detail::PcreCode counted;
+  mutable bool counted_jit = false;
+
+  Result<void> build_re2(const Regex::Options& options);
+  Result<void> build_pcre2(const Regex::Options& options);
+  void build_bounded() const;
+  void prepare_bounded() const;  // build_bounded, once
+
+  std::optional<RegexMatch> find(std::string_view subject, std::size_t from, bool groups) const;
+  std::optional<RegexMatch> find_pcre2(std::string_view subject, std::size_t from,
+                                       bool groups) const;
+  void notice_limit(const std::string& what) const;
+};
+
+}  // namespace kovra
