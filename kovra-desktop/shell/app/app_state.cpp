@@ -16,21 +16,25 @@ constexpr Mask bit(StateLock which) { return Mask(1u << static_cast<unsigned>(wh
 
 constexpr Mask kAll = bit(StateLock::Engine) | bit(StateLock::Session) |
                       bit(StateLock::ModelError) | bit(StateLock::DictText) |
-                      bit(StateLock::PendingFile);
+                      bit(StateLock::PendingFile) | bit(StateLock::OpenDocument);
 
 // The locks a thread must not hold when it takes `which`. Besides these, no lock may be taken
 // twice, and the pending file is never held together with anything.
 constexpr Mask forbidden_while_taking(StateLock which) {
   switch (which) {
     case StateLock::Engine:
-      return bit(StateLock::Session) | bit(StateLock::PendingFile);
+      return bit(StateLock::Session) | bit(StateLock::PendingFile) | bit(StateLock::OpenDocument);
     case StateLock::Session:
       return bit(StateLock::DictText) | bit(StateLock::PendingFile);
     case StateLock::ModelError:
-      return bit(StateLock::Session) | bit(StateLock::DictText) | bit(StateLock::PendingFile);
+      return bit(StateLock::Session) | bit(StateLock::DictText) | bit(StateLock::PendingFile) |
+             bit(StateLock::OpenDocument);
     case StateLock::DictText:
       return bit(StateLock::PendingFile);
     case StateLock::PendingFile:
+      return kAll;
+    case StateLock::OpenDocument:
+      // Taken first: before the session, and never with the engine.
       return kAll;
   }
   return kAll;
@@ -48,6 +52,8 @@ const char* lock_name(StateLock which) {
       return "dict_text";
     case StateLock::PendingFile:
       return "pending_file";
+    case StateLock::OpenDocument:
+      return "open_document";
   }
   return "?";
 }
@@ -59,7 +65,7 @@ thread_local Mask held_locks = 0;
   std::string message =
       std::string("AppState lock order violated: taking ") + lock_name(which) + " while holding";
   for (StateLock held : {StateLock::Engine, StateLock::Session, StateLock::ModelError,
-                         StateLock::DictText, StateLock::PendingFile}) {
+                         StateLock::DictText, StateLock::PendingFile, StateLock::OpenDocument}) {
     if (held_locks & bit(held)) message += std::string(" ") + lock_name(held);
   }
   run_panic_hook(PanicInfo{__FILE__, __LINE__, std::move(message)});
@@ -108,6 +114,11 @@ Locked<std::string> AppState::lock_dict_text() {
 Locked<std::optional<std::filesystem::path>> AppState::lock_pending_file() {
   return Locked<std::optional<std::filesystem::path>>(StateLock::PendingFile, pending_file_mutex_,
                                                       pending_file_);
+}
+
+Locked<std::optional<OpenDocument>> AppState::lock_open_document() {
+  return Locked<std::optional<OpenDocument>>(StateLock::OpenDocument, open_document_mutex_,
+                                             open_document_);
 }
 
 }  // namespace kovra

@@ -1,10 +1,13 @@
 // The one state object that every command, hotkey action and worker thread of the application
-// shares: the detection engine, the placeholder session, the pending file named on the command
-// line, the error text of a failed model load, the raw word-list text, and four atomic flags.
+// shares: the detection engine, the placeholder session, the open document, the pending file named
+// on the command line, the error text of a failed model load, the raw word-list text, and four
+// atomic flags.
 //
 // Each part sits behind its own mutex and is reached only through a `lock_…` accessor, which
 // answers a guard that holds the lock for its lifetime. The lock order is fixed:
 // - engine before session (use `lock_engine_and_session` when both are needed);
+// - open document before session; the open document never together with the engine (a document
+//   is loaded under the engine lock, which is released before the open document is taken);
 // - model error, then session, then word-list text (the status command);
 // - the pending file is always taken alone.
 // Every thread keeps track of the locks it holds; taking one out of order (or one it already
@@ -21,13 +24,27 @@
 #include <optional>
 #include <string>
 
+#include "kovra/documents.h"
 #include "kovra/engine.h"
 #include "kovra/masking.h"
 
 namespace kovra {
 
 // The guarded parts of `AppState`, named in the lock-order checks.
-enum class StateLock : std::uint8_t { Engine, Session, ModelError, DictText, PendingFile };
+enum class StateLock : std::uint8_t {
+  Engine,
+  Session,
+  ModelError,
+  DictText,
+  PendingFile,
+  OpenDocument
+};
+
+// The one file open for review: where it was read from and what was read.
+struct OpenDocument {
+  std::filesystem::path path;
+  Document document;
+};
 
 namespace detail {
 
@@ -98,6 +115,9 @@ class AppState {
   Locked<std::string> lock_dict_text();
   // The file named on the command line until the page takes it. Always taken alone.
   Locked<std::optional<std::filesystem::path>> lock_pending_file();
+  // The document open for review, none while no file is open. Taken before the session, never
+  // while holding the engine or anything else.
+  Locked<std::optional<OpenDocument>> lock_open_document();
 
   // Set once the named-entity model is in the engine (with an atomic swap); never reset.
   std::atomic<bool> model_ready{false};
@@ -109,8 +129,8 @@ class AppState {
   std::atomic<bool> cancel_requested{false};
 
  private:
-  // The update found by the last check and the open document join this state with the updater
-  // and document loading, whose record types they hold.
+  // The update found by the last check joins this state with the updater, whose record type it
+  // holds.
   std::mutex engine_mutex_;
   Engine engine_;
   std::mutex session_mutex_;
@@ -121,6 +141,8 @@ class AppState {
   std::string dict_text_;
   std::mutex pending_file_mutex_;
   std::optional<std::filesystem::path> pending_file_;
+  std::mutex open_document_mutex_;
+  std::optional<OpenDocument> open_document_;
 };
 
 }  // namespace kovra

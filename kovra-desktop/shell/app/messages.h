@@ -58,4 +58,13 @@ inline constexpr std::string_view kReplacementsRestoredSuffix =
 inline constexpr std::string_view kCallRefusedPrefix = "命令 ";
 inline constexpr std::string_view kCallRefusedSuffix = " 不允许从页面调用";
 
+// Documents: the open dialog's filter, the save dialogs' titles, and the stem of a copy whose
+// source has no usable name.
+inline constexpr std::string_view kDocumentFilterName = "Word / Excel / PPT / PDF / 图片 / 文本";
+inline constexpr std::string_view kOpenDocumentTitle = "选择要脱敏的文件";
+inline constexpr std::string_view kRestoreDocumentTitle = "选择要还原的文件";
+inline constexpr std::string_view kSaveDesensitisedTitle = "保存脱敏后的文件";
+inline constexpr std::string_view kSaveRestoredTitle = "保存还原后的文件";
+inline constexpr std::string_view kDefaultFileStem = "文件";
+
 }  // namespace kovra::messages

@@ -49,6 +49,8 @@ std::span<const Command> settings_commands();      // get_settings, save_setting
 std::span<const Command> mapping_file_commands();  // export_mapping, import_mapping
 std::span<const Command> scheme_file_commands();   // export_scheme, import_scheme
 std::span<const Command> report_commands();        // report_error, report_status
+std::span<const Command> document_commands();      // open_file … take_pending_file
+std::span<const Command> export_commands();        // export_file … restore_path
 
 // Every command, in no particular order; built once.
 std::span<const Command> command_table();

@@ -43,4 +43,12 @@ inline constexpr std::string_view kImportMappingTitle = "导入映射表";
 inline constexpr std::string_view kMappingFilterName = "拓岚护卷映射表";
 inline constexpr std::string_view kMappingFileNamePrefix = "映射表-";
 
+// Document, export and restore commands.
+inline constexpr std::string_view kNoOpenDocument = "没有打开的文件";
+inline constexpr std::string_view kDocumentHasNoPages = "这个文件没有页面";
+inline constexpr std::string_view kOnlyPagesBlackOut = "只有 PDF、扫描件和图片可以导出涂黑版";
+inline constexpr std::string_view kSaveFailedPrefix = "保存失败：";
+inline constexpr std::string_view kNoPlaceholdersFound =
+    "这个文件里没有找到映射表里的占位符。映射表只在本次打开应用期间有效。";
+
 }  // namespace kovra::messages

@@ -39,8 +39,13 @@ namespace {
 CommandResult detect(CommandContext& context, const CommandArgs& args) {
   auto text = args.required("text", text_from_json);
   if (!text) return std::unexpected(std::move(text.error()));
-  // Documents are not opened in this build yet: every text counts as free text.
-  const bool free_text = detect_free_text(*text, std::nullopt);
+  const bool free_text = [&] {
+    Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
+    if (!*open) return detect_free_text(*text, std::nullopt);
+    const Document& document = (*open)->document;
+    return detect_free_text(*text,
+                            OpenDocumentText{document.text, document.kind == FileKind::Text});
+  }();
   Result<std::vector<Span>> spans = [&] {
     Locked<Engine> engine = context.state.lock_engine();
     return detect_spans(*engine, *text, free_text);

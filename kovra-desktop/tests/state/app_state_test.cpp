@@ -28,6 +28,7 @@ TEST(AppState, StartsEmpty) {
   EXPECT_FALSE(state.lock_model_error()->has_value());
   EXPECT_TRUE(state.lock_dict_text()->empty());
   EXPECT_FALSE(state.lock_pending_file()->has_value());
+  EXPECT_FALSE(state.lock_open_document()->has_value());
 }
 
 TEST(AppState, GuardsHoldTheirLocksForTheirScope) {
@@ -89,6 +90,11 @@ void take_nested(AppState& state, const std::vector<StateLock>& order, std::size
       take_nested(state, order, i + 1);
       break;
     }
+    case StateLock::OpenDocument: {
+      auto held = state.lock_open_document();
+      take_nested(state, order, i + 1);
+      break;
+    }
   }
 }
 
@@ -107,6 +113,8 @@ TEST(AppState, AllowedLockOrders) {
       {E::ModelError, E::DictText},
       {E::Engine, E::DictText},
       {E::PendingFile},
+      {E::OpenDocument, E::Session},  // exporting a document
+      {E::OpenDocument},
   };
   AppState state;
   for (const auto& order : cases) {
@@ -125,6 +133,12 @@ TEST(AppStateDeathTest, WrongLockOrderEndsTheProcess) {
       {E::Engine, E::PendingFile},
       {E::PendingFile, E::DictText},
       {E::Session, E::DictText, E::Session},
+      // The open document comes before the session and never meets the engine.
+      {E::Session, E::OpenDocument},
+      {E::Engine, E::OpenDocument},
+      {E::OpenDocument, E::Engine},
+      {E::OpenDocument, E::Session, E::Engine},
+      {E::OpenDocument, E::PendingFile},
   };
   for (const auto& order : cases) {
     AppState state;

@@ -85,6 +85,10 @@ out.exported = await within(10000, exporting);
 const importing = rejection(shell.invoke('import_mapping', {}));
 out.importDialog = await answerDialog({});
 out.imported = await within(10000, importing);
+// A Word document opened through the real open dialog.
+const opening = rejection(shell.invoke('open_file', {}));
+out.openDialog = await answerDialog({name: 'contract.docx'});
+out.opened = await within(20000, opening);
 
 await within(45000, dropSeen);
 out.drags = drags;

@@ -23,6 +23,8 @@ attempt() {
 
   python="${PYTHON:-/usr/bin/python3}"
   printf 'x' >"$work/拖入.txt"
+  # A Word document with invented content for the open dialog (python3-docx, scripts/setup).
+  "$python" "$here/../../../kovra-engine/tests/document/fixtures/make_documents.py" "$work/data"
   "$python" "$here/drag_files.py" "$work/result.json" "$work/拖入.txt" 2>"$work/drag.txt" &
   dragger=$!
   status=0
@@ -74,6 +76,10 @@ check("the mapping table is written where the dialog said",
       and "13812345678" in mapping.read_text(encoding="utf-8"))
 check("a cancelled open dialog answers null",
       r["importDialog"] == "导入映射表" and r["imported"] == {"resolved": None})
+opened = r["opened"].get("resolved") or {}
+check("the open dialog is shown and a Word document opens through it",
+      r["openDialog"] == "选择要脱敏的文件" and opened.get("name") == "contract.docx"
+      and opened.get("kind") == "Word" and "13812345678" in opened.get("text", ""))
 dragged = str(work / "拖入.txt")
 names = [d["name"] for d in r["drags"]]
 check("a file dragged in arrives as file-drag-enter with its path",

@@ -1,0 +1,125 @@
+// The export and restore commands: `export_file` writes a desensitised copy of the open document,
+// `restore_file` and `restore_path` write a restored copy of a file holding placeholders, and
+// `export_redacted` answers for the blacked-out copy. Every copy is saved where the user confirms
+// in a save dialog and never over its source. No lock is held while a dialog is open or a file is
+// written; the open document is taken before the session.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/document_opening.h"
+#include "app/file_dialogs.h"
+#include "app/messages.h"
+#include "commands/command_table.h"
+#include "commands/messages.h"
+#include "kovra/document_loading.h"
+#include "kovra/document_writing.h"
+#include "kovra/text.h"
+#include "kovra/wire_forms.h"
+
+namespace kovra {
+namespace {
+
+CommandResult fail_with(std::string_view message) { return std::unexpected(std::string(message)); }
+
+// Whether `target` would replace `source`: the same file on disk (through any spelling of the
+// path or a link), or, when either cannot be examined, the same path.
+bool same_file(const std::filesystem::path& source, const std::filesystem::path& target) {
+  std::error_code error;
+  if (std::filesystem::equivalent(source, target, error)) return true;
+  return source.lexically_normal() == target.lexically_normal();
+}
+
+// Writes the copy and answers where it went. The source is compared again at writing, so a file
+// put in the chosen place meanwhile cannot turn the copy into an overwrite of its source.
+CommandResult save_copy(const std::filesystem::path& source, const std::filesystem::path& target,
+                        std::string_view bytes, std::uint64_t count) {
+  Result<void> saved = save_document_copy(source, target, bytes);
+  if (!saved) {
+    if (saved.error().message == kCannotOverwriteSource) return fail_with(kCannotOverwriteSource);
+    return std::unexpected(std::string(messages::kSaveFailedPrefix) + saved.error().display());
+  }
+  return record_json(ExportResult{utf8_repair(target.string()), count});
+}
+
+CommandResult export_file(CommandContext& context, const CommandArgs& args) {
+  auto spans = args.required("spans", spans_from_json);
+  if (!spans) return std::unexpected(std::move(spans.error()));
+  std::filesystem::path source;
+  std::string extension;
+  {
+    Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
+    if (!*open) return fail_with(messages::kNoOpenDocument);
+    source = (*open)->path;
+    extension = export_extension(source, (*open)->document);
+  }
+  const std::optional<std::filesystem::path> target =
+      save_dialog(context.platform.dialogs, source, kModeDesensitised, extension);
+  if (!target) return null_answer();
+  if (same_file(source, *target)) return fail_with(kCannotOverwriteSource);
+  Result<RedactedDocument> redacted = [&]() -> Result<RedactedDocument> {
+    Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
+    if (!*open) return fail(ErrorKind::Plain, std::string(messages::kNoOpenDocument));
+    Locked<MaskSession> session = context.state.lock_session();
+    return redact_document((*open)->document, *spans, *session);
+  }();
+  if (!redacted) return error_answer(redacted.error());
+  return save_copy(source, *target, redacted->bytes, spans->size());
+}
+
+CommandResult export_redacted(CommandContext& context, const CommandArgs& args) {
+  auto spans = args.required("spans", spans_from_json);
+  if (!spans) return std::unexpected(std::move(spans.error()));
+  Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
+  if (!*open) return fail_with(messages::kNoOpenDocument);
+  // Blacked-out copies are drawn from page pictures, which only PDFs, scans and pictures have;
+  // none of those opens in this build yet.
+  return fail_with(messages::kOnlyPagesBlackOut);
+}
+
+CommandResult restore_flow(CommandContext& context, const std::filesystem::path& source) {
+  Result<Document> document = load_document_plain(source);
+  if (!document) return error_answer(document.error());
+  Result<RestoredDocument> restored = [&] {
+    Locked<MaskSession> session = context.state.lock_session();
+    return restore_document(*document, *session);
+  }();
+  if (!restored) return error_answer(restored.error());
+  if (restored->count == 0) return fail_with(messages::kNoPlaceholdersFound);
+  const std::string extension = export_extension(source, *document);
+  const std::optional<std::filesystem::path> target =
+      save_dialog(context.platform.dialogs, source, kModeRestored, extension);
+  if (!target) return null_answer();
+  if (same_file(source, *target)) return fail_with(kCannotOverwriteSource);
+  return save_copy(source, *target, restored->bytes, restored->count);
+}
+
+CommandResult restore_file(CommandContext& context, const CommandArgs&) {
+  const std::optional<std::filesystem::path> path =
+      open_dialog(context.platform.dialogs, messages::kRestoreDocumentTitle);
+  if (!path) return null_answer();
+  return restore_flow(context, *path);
+}
+
+CommandResult restore_path(CommandContext& context, const CommandArgs& args) {
+  auto path = args.required("path", text_from_json);
+  if (!path) return std::unexpected(std::move(path.error()));
+  return restore_flow(context, std::filesystem::path(*path));
+}
+
+constexpr std::array kCommands{
+    Command{"export_file", CommandRun::Async, export_file},
+    Command{"export_redacted", CommandRun::Async, export_redacted},
+    Command{"restore_file", CommandRun::Async, restore_file},
+    Command{"restore_path", CommandRun::Async, restore_path},
+};
+
+}  // namespace
+
+std::span<const Command> export_commands() { return kCommands; }
+
+}  // namespace kovra
