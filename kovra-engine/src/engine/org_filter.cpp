@@ -61,7 +61,7 @@ bool is_employer_context(const Span& span, const TextIndex& index,
   const std::u32string_view before_span = before(index, span.start, 5);
   const std::u32string_view after_span = after(index, span.end, 8);
   if (char_at(index, span.end) == U'的' &&
-      std::ranges::find(person_starts, span.end + 1) != person_starts.end()) {
+      std::ranges::binary_search(person_starts, span.end + 1)) {
     return true;
   }
   if (ends_with_any(before_span, JOINING_WORDS)) return true;

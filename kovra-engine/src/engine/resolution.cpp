@@ -215,6 +215,7 @@ void filter_orgs(std::vector<Span>& spans, const TextIndex& index) {
   for (const Span& s : spans) {
     if (s.kind == Kind::Person) person_starts.push_back(s.start);
   }
+  std::sort(person_starts.begin(), person_starts.end());
   std::erase_if(spans, [&](const Span& s) { return !keep_org_span(s, index, person_starts); });
 }
 
