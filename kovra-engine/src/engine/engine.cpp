@@ -83,6 +83,8 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
     engine.ner->threshold = engine.ner_threshold.value_or(0.0f);
     engine.ner->unsure.clear();
   }
+  // No character, no finding: the detectors (and the patterns they would compile) are not needed.
+  if (index.size() == 0) return std::vector<Span>{};
 
   std::vector<Span> found;
   run_detectors(engine, index, DetectionText::Original, found);
