@@ -10,6 +10,7 @@
 #include "engine/resolution.h"
 #include "kovra/text.h"
 #include "ner/ner_model.h"
+#include "text/literal_filter.h"
 
 namespace kovra {
 namespace {
@@ -85,6 +86,10 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
   }
   // No character, no finding: the detectors (and the patterns they would compile) are not needed.
   if (index.size() == 0) return std::vector<Span>{};
+  // One pass over the text tells every pattern whether its literals can occur in it; patterns
+  // that cannot match are neither compiled nor run.
+  const LiteralFilter filter(text);
+  const ScopedLiteralFilter filtered(filter);
 
   std::vector<Span> found;
   run_detectors(engine, index, DetectionText::Original, found);
@@ -101,6 +106,8 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
   if (std::optional<Reflowed> second = second_text(index.chars, join)) {
     const std::string second_utf8 = to_utf8(second->text);
     const TextIndex second_index = index_text(second_utf8);
+    const LiteralFilter second_filter(second_utf8);
+    const ScopedLiteralFilter second_filtered(second_filter);
     std::vector<Span> second_found;
     run_detectors(engine, second_index, DetectionText::Reflowed, second_found);
     if (engine.ner) {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/kind.h"
+#include "kovra/kinds.h"
 
 namespace kovra::resolution {
 

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "text/literal_filter.h"
 #include "text/regex_impl.h"
+#include "text/regex_literals.h"
 
 namespace kovra {
 namespace regex_detail {
@@ -170,7 +172,34 @@ Result<std::unique_ptr<re2::RE2>> compile_re2(const std::string& pattern, std::s
   return re;
 }
 
+[[noreturn]] void abort_bad_builtin(const std::string& message, std::string_view pattern) {
+  std::fprintf(stderr, "bad regex: %s\npattern: %.*s\n", message.c_str(),
+               static_cast<int>(pattern.size()), pattern.data());
+  std::abort();
+}
+
 }  // namespace
+
+void Regex::Impl::ensure_built() const {
+  if (!deferred) return;
+  std::call_once(built, [this] {
+    auto* self = const_cast<Impl*>(this);
+    Result<void> ok = pcre_backend ? self->build_pcre2(options) : self->build_re2(options);
+    if (!ok) abort_bad_builtin(ok.error().message, source);
+  });
+}
+
+bool Regex::Impl::may_match_in(std::string_view subject) const {
+  if (literals.empty()) return true;
+  const LiteralFilter* filter = current_literal_filter();
+  if (filter == nullptr || !filter->covers(subject)) return true;
+  const std::uint64_t known = filter_answer.load(std::memory_order_relaxed);
+  if ((known >> 1) == filter->id()) return (known & 1) != 0;
+  const bool may = std::any_of(literals.begin(), literals.end(),
+                               [&](const std::string& l) { return filter->may_contain(l); });
+  filter_answer.store((filter->id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
+  return may;
+}
 
 std::optional<RegexMatch> Regex::Impl::find(std::string_view subject, std::size_t from,
                                             bool groups) const {
@@ -281,17 +310,21 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options) {
   impl->translated = std::move(*translated);
   Result<void> built = pcre ? impl->build_pcre2(options) : impl->build_re2(options);
   if (!built) return fail(built.error());
+  impl->literals = required_literals(impl->translated);
   return Regex(std::move(impl));
 }
 
 Regex Regex::builtin(std::string_view pattern) {
-  Result<Regex> re = compile(pattern);
-  if (!re) {
-    std::fprintf(stderr, "bad regex: %s\npattern: %.*s\n", re.error().message.c_str(),
-                 static_cast<int>(pattern.size()), pattern.data());
-    std::abort();
-  }
-  return std::move(*re);
+  auto impl = std::make_unique<Impl>();
+  impl->source = std::string(pattern);
+  impl->pcre_backend = pattern_needs_word_boundary(pattern);
+  Result<std::string> translated =
+      impl->pcre_backend ? translate_for_pcre2(pattern) : translate_for_re2(pattern);
+  if (!translated) abort_bad_builtin(translated.error().message, pattern);
+  impl->translated = std::move(*translated);
+  impl->literals = required_literals(impl->translated);
+  impl->deferred = true;
+  return Regex(std::move(impl));
 }
 
 Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -301,10 +334,15 @@ Regex::~Regex() = default;
 
 std::optional<RegexMatch> Regex::find(std::string_view subject, std::size_t from,
                                       bool groups) const {
+  if (!impl_->may_match_in(subject)) return std::nullopt;
+  impl_->ensure_built();
   return impl_->find(subject, from, groups);
 }
 
-bool Regex::matches_empty() const { return impl_->empty_match; }
+bool Regex::matches_empty() const {
+  impl_->ensure_built();
+  return impl_->empty_match;
+}
 
 std::vector<RegexMatch> Regex::find_all(std::string_view subject, bool groups) const {
   std::vector<RegexMatch> out;
@@ -318,8 +356,14 @@ std::vector<RegexMatch> Regex::find_all(std::string_view subject, bool groups) c
   return out;
 }
 
-std::size_t Regex::group_count() const { return impl_->group_count; }
-bool Regex::uses_pcre2() const { return impl_->pcre != nullptr; }
+std::size_t Regex::group_count() const {
+  impl_->ensure_built();
+  return impl_->group_count;
+}
+bool Regex::uses_pcre2() const {
+  impl_->ensure_built();
+  return impl_->pcre != nullptr;
+}
 const std::string& Regex::translated() const { return impl_->translated; }
 
 void set_regex_notice_hook(void (*hook)(std::string_view notice)) {

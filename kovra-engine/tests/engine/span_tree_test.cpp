@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "text/kind.h"
+#include "kovra/kinds.h"
 
 namespace kovra::resolution {
 namespace {
