@@ -29,6 +29,10 @@ constexpr std::uint32_t kHeapLimitKib = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
 
+// Searching a short subject for a pattern's literals directly costs less than running the
+// pattern while subject bytes times literals stay under this.
+constexpr std::size_t kDirectLiteralBudget = 4096;
+
 void count_dfa_failure(const re2::hooks::DFASearchFailure&) { ++dfa_events().failures; }
 void count_dfa_reset(const re2::hooks::DFAStateCacheReset& reset) {
   dfa_events().flushed_states += reset.state_cache_size;
@@ -189,15 +193,22 @@ void Regex::Impl::ensure_built() const {
   });
 }
 
-bool Regex::Impl::may_match_in(std::string_view subject) const {
-  if (literals.empty()) return true;
+bool Regex::Impl::may_match_in(std::string_view subject, std::size_t from) const {
+  if (literals.empty() || from > subject.size()) return true;
   const LiteralFilter* filter = current_literal_filter();
-  if (filter == nullptr || !filter->covers(subject)) return true;
+  if (filter != nullptr && filter->covers(subject) && !filter_may_match(*filter)) return false;
+  const std::string_view rest = subject.substr(from);
+  if (rest.size() * literals.size() > regex_detail::kDirectLiteralBudget) return true;
+  return std::any_of(literals.begin(), literals.end(),
+                     [&](const std::string& l) { return rest.find(l) != std::string_view::npos; });
+}
+
+bool Regex::Impl::filter_may_match(const LiteralFilter& filter) const {
   const std::uint64_t known = filter_answer.load(std::memory_order_relaxed);
-  if ((known >> 1) == filter->id()) return (known & 1) != 0;
+  if ((known >> 1) == filter.id()) return (known & 1) != 0;
   const bool may = std::any_of(literals.begin(), literals.end(),
-                               [&](const std::string& l) { return filter->may_contain(l); });
-  filter_answer.store((filter->id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
+                               [&](const std::string& l) { return filter.may_contain(l); });
+  filter_answer.store((filter.id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
   return may;
 }
 
@@ -334,7 +345,7 @@ Regex::~Regex() = default;
 
 std::optional<RegexMatch> Regex::find(std::string_view subject, std::size_t from,
                                       bool groups) const {
-  if (!impl_->may_match_in(subject)) return std::nullopt;
+  if (!impl_->may_match_in(subject, from)) return std::nullopt;
   impl_->ensure_built();
   return impl_->find(subject, from, groups);
 }

@@ -297,7 +297,7 @@ void Regex::prepare_bounded() const {
 
 SearchEnd Regex::bounded(std::string_view subject, RegexBudget& budget, const VisitFn& visit,
                          bool groups) const {
-  if (!impl_->may_match_in(subject)) return SearchEnd::Complete;
+  if (!impl_->may_match_in(subject, 0)) return SearchEnd::Complete;
   impl_->ensure_built();
   if (!impl_->re2) impl_->prepare_bounded();
   if (subject.data() == nullptr) subject = std::string_view("", 0);

@@ -92,6 +92,8 @@ std::string pcre2_message(int code);
 
 namespace kovra {
 
+class LiteralFilter;
+
 struct Regex::Impl {
   std::string source;      // the pattern as given, for notices
   std::string translated;  // as handed to the back end
@@ -129,9 +131,11 @@ struct Regex::Impl {
   Result<void> build_pcre2(const Regex::Options& options);
   // Compiles a deferred built-in pattern, once; nothing for any other pattern.
   void ensure_built() const;
-  // False when the literal filter of this thread covers `subject` and says that none of the
-  // literals can occur in it: then the pattern cannot match there.
-  bool may_match_in(std::string_view subject) const;
+  // False when none of the literals can occur in `subject` from byte `from` on, so that the
+  // pattern cannot match there: the literal filter of this thread says so for its text, or a
+  // short subject does not hold any of them.
+  bool may_match_in(std::string_view subject, std::size_t from) const;
+  bool filter_may_match(const LiteralFilter& filter) const;
   void build_bounded() const;
   void prepare_bounded() const;  // build_bounded, once
 

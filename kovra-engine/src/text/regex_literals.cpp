@@ -64,7 +64,9 @@ bool better(const Strings& a, const Strings& b) {
 }
 
 // The set without the strings that hold another of its strings: a text that holds 号楼 holds 号.
+// Large sets (word lists) are left as they are: the pairwise test would cost more than it saves.
 Strings minimal(const Strings& s) {
+  if (s.size() > kMaxExact) return s;
   Strings out;
   for (const std::string& x : s) {
     const bool redundant = std::any_of(s.begin(), s.end(), [&](const std::string& y) {
@@ -122,7 +124,7 @@ class Analysis {
     const Info info = alternation();
     if (!ok_ || i_ != p_.size()) return {};
     std::optional<Strings> needed = best(info);
-    return needed ? *needed : Strings{};
+    return needed ? sorted_unique(std::move(*needed)) : Strings{};
   }
 
  private:
@@ -173,6 +175,7 @@ class Analysis {
       if (s && (!found || better(*s, *found))) found = s;
     };
     while (ok_ && more() && p_[i_] != '|' && p_[i_] != ')') {
+      if (append_plain_char(chain)) continue;
       Info item = atom();
       if (!ok_) return {};
       item = quantified(std::move(item));
@@ -193,6 +196,27 @@ class Analysis {
     if (whole) out.exact = chain;
     out.needed = found;
     return out;
+  }
+
+  // The common case of a plain character without a quantifier, added to every string of the
+  // chain in place; false (nothing read) for anything else.
+  bool append_plain_char(Strings& chain) {
+    static constexpr std::string_view kSpecial = "\\.+*?()[]{}|^$";
+    if (kSpecial.find(p_[i_]) != std::string_view::npos) return false;
+    const std::size_t start = i_;
+    const std::string_view ch = next_char();
+    const bool quantified =
+        more() && (p_[i_] == '*' || p_[i_] == '+' || p_[i_] == '?' ||
+                   (p_[i_] == '{' && i_ + 1 < p_.size() && p_[i_ + 1] >= '0' && p_[i_ + 1] <= '9'));
+    const bool fits = std::all_of(chain.begin(), chain.end(), [&](const std::string& x) {
+      return x.size() + ch.size() <= kMaxExactBytes;
+    });
+    if (quantified || !fits) {
+      i_ = start;
+      return false;
+    }
+    for (std::string& x : chain) x += ch;
+    return true;
   }
 
   // Applies the quantifiers that follow an item.
