@@ -33,17 +33,22 @@ std::optional<std::string> read_stdin() {
   return text;
 }
 
-nlohmann::ordered_json spans_json(const std::vector<Span>& spans, const TextIndex& index) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const Span& span : spans) {
-    out.push_back({{"start", span.start},
-                   {"end", span.end},
-                   {"kind", kind_name(span.kind)},
-                   {"label", kind_label(span.kind)},
-                   {"source", source_name(span.source)},
-                   {"text", text_slice(index, span.start, span.end)}});
+// Writes the spans as one JSON array on one line, object by object, so that the answer for a
+// long text is never held whole in memory.
+void write_spans_json(std::ostream& out, const std::vector<Span>& spans, const TextIndex& index) {
+  out << '[';
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& span = spans[i];
+    const nlohmann::ordered_json object = {{"start", span.start},
+                                           {"end", span.end},
+                                           {"kind", kind_name(span.kind)},
+                                           {"label", kind_label(span.kind)},
+                                           {"source", source_name(span.source)},
+                                           {"text", text_slice(index, span.start, span.end)}};
+    if (i > 0) out << ',';
+    out << object.dump();
   }
-  return out;
+  out << "]\n";
 }
 
 struct Options {
@@ -93,10 +98,9 @@ Options parse(int argc, char** argv) {
 int run(const Options& options) {
   const std::optional<std::string> text = read_stdin();
   if (!text) return input_error("标准输入不是有效的 UTF-8 文本");
-  const TextIndex index = index_text(*text);
-
   if (options.command == "rules") {
-    std::cout << spans_json(detect_rules(index), index).dump() << '\n';
+    const TextIndex index = index_text(*text);
+    write_spans_json(std::cout, detect_rules(index), index);
     return 0;
   }
   if (options.command == "detect" || options.command == "mask") {
@@ -105,7 +109,9 @@ int run(const Options& options) {
     Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
     if (!spans) return input_error(spans.error().display());
     if (options.command == "detect") {
-      std::cout << spans_json(*spans, index).dump() << '\n';
+      // Indexed only now, so that a long text is not held indexed twice during detection.
+      const TextIndex index = index_text(*text);
+      write_spans_json(std::cout, *spans, index);
       return 0;
     }
     MaskSession session;

@@ -25,12 +25,10 @@ bool kind_disabled(const Engine& engine, Kind kind) {
 
 // Windows of the reflowed text around each place where the map is not contiguous, merged where
 // they touch.
-std::vector<std::pair<std::uint64_t, std::uint64_t>> model_windows(
-    const std::vector<std::uint64_t>& map) {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> model_windows(const CharMap& map) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> windows;
   const std::uint64_t n = map.size();
-  for (std::uint64_t j = 1; j < n; ++j) {
-    if (map[j] == map[j - 1] + 1) continue;
+  for (const std::uint64_t j : map.breaks()) {
     const std::uint64_t start = j > kModelWindowContext ? j - kModelWindowContext : 0;
     const std::uint64_t end = std::min(n, j + kModelWindowContext);
     if (!windows.empty() && start <= windows.back().second) {
@@ -42,17 +40,17 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> model_windows(
   return windows;
 }
 
-Span map_back(const Span& span, const std::vector<std::uint64_t>& map, std::uint64_t offset) {
+Span map_back(const Span& span, const CharMap& map, std::uint64_t offset) {
   return Span{map[span.start + offset], map[span.end + offset - 1] + 1, span.kind, span.source};
 }
 
 // The model over the windows of the reflowed text: spans into `found` (reflowed positions),
 // uncertain findings into `unsure` (input positions).
-Result<void> run_model_in_windows(NerModel& model, const Reflowed& second, std::vector<Span>& found,
+Result<void> run_model_in_windows(NerModel& model, std::u32string_view second_text,
+                                  const CharMap& second_map, std::vector<Span>& found,
                                   std::vector<Span>& unsure) {
-  for (const auto& [start, end] : model_windows(second.map)) {
-    const std::string window_text =
-        to_utf8(std::u32string_view(second.text).substr(start, end - start));
+  for (const auto& [start, end] : model_windows(second_map)) {
+    const std::string window_text = to_utf8(second_text.substr(start, end - start));
     const TextIndex window = index_text(window_text);
     Result<std::vector<Span>> spans = detect_ner(model, window);
     if (!spans) return std::unexpected(spans.error());
@@ -62,7 +60,7 @@ Result<void> run_model_in_windows(NerModel& model, const Reflowed& second, std::
       found.push_back(span);
     }
     for (const Span& span : model.unsure) {
-      if (span.end > span.start) unsure.push_back(map_back(span, second.map, start));
+      if (span.end > span.start) unsure.push_back(map_back(span, second_map, start));
     }
     model.unsure.clear();
   }
@@ -105,13 +103,15 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
 
   if (std::optional<Reflowed> second = second_text(index.chars, join)) {
     const std::string second_utf8 = to_utf8(second->text);
-    const TextIndex second_index = index_text(second_utf8);
+    // The index takes over the reflowed characters instead of decoding them a second time.
+    const TextIndex second_index = index_text(second_utf8, std::move(second->text));
     const LiteralFilter second_filter(second_utf8);
     const ScopedLiteralFilter second_filtered(second_filter);
     std::vector<Span> second_found;
     run_detectors(engine, second_index, DetectionText::Reflowed, second_found);
     if (engine.ner) {
-      Result<void> ran = run_model_in_windows(*engine.ner, *second, second_found, unsure);
+      Result<void> ran =
+          run_model_in_windows(*engine.ner, second_index.chars, second->map, second_found, unsure);
       if (!ran) return std::unexpected(ran.error());
     }
     for (const Span& span : second_found) {
@@ -157,7 +157,7 @@ void apply_filters(const Engine& engine, std::vector<Span>& spans, const TextInd
   if (!engine.whitelist_matcher) return;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
   for (const Matcher::Hit& hit : engine.whitelist_matcher->find_all(index.text)) {
-    words.emplace_back(index.byte_to_char[hit.start], index.byte_to_char[hit.end]);
+    words.emplace_back(index.char_at_byte(hit.start), index.char_at_byte(hit.end));
   }
   if (words.empty()) return;
   // The matches do not overlap and come in text order, so the only word that can hold a span is

@@ -305,17 +305,11 @@ namespace resolution {
 
 std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
                                         std::uint64_t b) {
-  // The first byte of character i is the first table entry that reaches i.
-  const auto byte_of = [&](std::uint64_t i) {
-    return static_cast<std::size_t>(
-        std::lower_bound(index.byte_to_char.begin(), index.byte_to_char.end(), i) -
-        index.byte_to_char.begin());
-  };
-  const std::size_t from = byte_of(a);
-  const std::size_t to = byte_of(b);
+  const std::size_t from = index.byte_at_char(a);
+  const std::size_t to = index.byte_at_char(b);
   const std::optional<RegexMatch> m = re.find(index.text.substr(from, to - from), 0, false);
   if (!m) return std::nullopt;
-  return CharRange{index.byte_to_char[from + m->start], index.byte_to_char[from + m->end]};
+  return CharRange{index.char_at_byte(from + m->start), index.char_at_byte(from + m->end)};
 }
 
 }  // namespace resolution
