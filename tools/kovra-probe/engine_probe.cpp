@@ -1,4 +1,5 @@
 // kovra-probe, the engine subcommands: rules, detect, mask and restore on standard input.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -58,6 +59,7 @@ struct Options {
   std::string mapping_out;
   std::string mapping;
   std::filesystem::path models = default_model_dir();
+  std::size_t threads = 0;  // the engine's default: one per logical processor
   bool bad = false;
 };
 
@@ -88,6 +90,12 @@ Options parse(int argc, char** argv) {
       options.mapping = value();
     } else if (arg == "--models") {
       options.models = value();
+    } else if (arg == "--threads") {
+      const std::string n = value();
+      const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), options.threads);
+      if (error != std::errc{} || end != n.data() + n.size() || options.threads == 0) {
+        options.bad = true;
+      }
     } else {
       options.bad = true;
     }
@@ -105,6 +113,7 @@ int run(const Options& options) {
   }
   if (options.command == "detect" || options.command == "mask") {
     Engine engine = application_engine(options.models);
+    engine.detect_threads = options.threads;
     const bool join = options.command == "mask" || options.free_text;
     Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
     if (!spans) return input_error(spans.error().display());
