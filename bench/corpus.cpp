@@ -64,6 +64,58 @@ std::string contract_paragraph(Lcg& rng) {
   return p;
 }
 
+constexpr std::array<std::string_view, 8> kFirstNames = {"James", "Mary",  "Robert",  "Linda",
+                                                         "David", "Susan", "Michael", "Karen"};
+constexpr std::array<std::string_view, 8> kLastNames = {"Smith",  "Johnson", "Williams", "Brown",
+                                                        "Miller", "Davis",   "Wilson",   "Taylor"};
+constexpr std::array<std::string_view, 6> kCompanies = {
+    "Northwind Trading Ltd.",    "Blue Harbor Logistics Inc.", "Crescent Analytics LLC",
+    "Meridian Capital Partners", "Oakridge Medical Group",     "Summit Software Corporation"};
+constexpr std::array<std::string_view, 4> kStreets = {"Market Street", "Harbor Road",
+                                                      "Queen's Road Central", "Orchard Road"};
+constexpr std::array<std::string_view, 4> kTowns = {"San Francisco, CA 94105", "Boston, MA 02110",
+                                                    "Hong Kong", "Singapore 238859"};
+constexpr std::array<std::string_view, 6> kEnglishProse = {
+    "Please review the attached statement of work and confirm the delivery schedule. ",
+    "The parties agree that all confidential information shall be protected for five years. ",
+    "Payment is due within thirty days of the invoice date unless agreed otherwise in writing. ",
+    "Our team will follow up next week with the revised budget and the updated project plan. ",
+    "This agreement is governed by the laws of the jurisdiction named in the order form. ",
+    "Quarterly revenue grew steadily while operating costs remained within the approved range. ",
+};
+constexpr std::array<std::string_view, 12> kMonths = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+std::string english_person(Lcg& rng) {
+  return std::string(kFirstNames[rng.below(kFirstNames.size())]) + " " +
+         std::string(kLastNames[rng.below(kLastNames.size())]);
+}
+
+std::string english_business_paragraph(Lcg& rng) {
+  const std::string name = english_person(rng);
+  const std::string company(kCompanies[rng.below(kCompanies.size())]);
+  std::string p;
+  p += "From: " + name + " <" + std::string(kFirstNames[rng.below(kFirstNames.size())]) + "." +
+       rng.digits(2) + "@example.com>\n";
+  p += "Subject: Invoice No. INV-" + rng.digits(6) + " for " + company + "\n\n";
+  p += "Dear " + english_person(rng) + ",\n";
+  p += "Following our call on " + std::string(kMonths[rng.below(12)]) + " " +
+       std::to_string(1 + rng.below(28)) + ", 2024, " + company + " confirms the order of USD " +
+       std::to_string(1000 + rng.below(90000)) + ".00. ";
+  p += "Please wire the amount to account number " + rng.digits(10) + " and call me at +1 (415) " +
+       rng.digits(3) + "-" + rng.digits(4) + " with any questions. ";
+  p += "Our office has moved to " + std::to_string(1 + rng.below(900)) + " " +
+       std::string(kStreets[rng.below(kStreets.size())]) + ", Suite " +
+       std::to_string(100 + rng.below(800)) + ", " + std::string(kTowns[rng.below(kTowns.size())]) +
+       ". ";
+  p += "Policy number PL" + rng.digits(8) +
+       " covers the shipment; see https://portal.example.com/" + rng.digits(5) + " for details.\n";
+  for (int i = 0; i < 3; ++i) p += std::string(kEnglishProse[rng.below(kEnglishProse.size())]);
+  p += "\nBest regards,\n" + name + "\n\n";
+  return p;
+}
+
 std::string repeat_until(std::size_t bytes, std::string (*make)(Lcg&)) {
   Lcg rng(20261217);
   std::string out;
@@ -76,12 +128,23 @@ std::string repeat_until(std::size_t bytes, std::string (*make)(Lcg&)) {
 
 std::string contract_corpus(std::size_t bytes) { return repeat_until(bytes, contract_paragraph); }
 
+std::string english_business_corpus(std::size_t bytes) {
+  return repeat_until(bytes, english_business_paragraph);
+}
+
 std::string plain_corpus(std::size_t bytes) {
   return repeat_until(bytes, [](Lcg& rng) {
     std::string p;
     for (int i = 0; i < 4; ++i) p += std::string(kProse[rng.below(kProse.size())]);
     return p + "\n";
   });
+}
+
+std::string repeated(std::string_view piece, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() + piece.size() <= bytes) out += piece;
+  return out;
 }
 
 std::string dotted_letters(std::size_t bytes) {

@@ -1,6 +1,6 @@
 // Speed of detection, masking and restoring over generated corpora, and of detection over
-// adversarial inputs. `kovra_bench --corpus-out=FILE --corpus-bytes=N` writes a corpus instead,
-// for measuring peak memory of a whole detection run with kovra-probe.
+// adversarial inputs. `kovra_bench --corpus-out=FILE --corpus-bytes=N [--corpus-kind=K]` writes
+// a corpus instead, for timing whole detection runs and their peak memory with kovra-probe.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,6 +37,27 @@ void BM_DetectSpans(benchmark::State& state) {
   run_detection(state, corpus(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_DetectSpans)->Arg(kMiB)->Arg(10 * kMiB)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_DetectEnglish(benchmark::State& state) {
+  static const std::string english = english_business_corpus(kMiB);
+  run_detection(state, english);
+}
+BENCHMARK(BM_DetectEnglish)->Unit(benchmark::kMillisecond);
+
+// Many findings of one kind in a row: resolution must stay linear in the number of spans.
+constexpr std::string_view kBuildingPiece = "位于阳光小区3栋，";
+constexpr std::string_view kCityOrgPiece = "，深圳市腾讯。";
+
+void BM_DetectRepeated(benchmark::State& state) {
+  static const std::string building = repeated(kBuildingPiece, 1600 * 1000);
+  static const std::string city_org = repeated(kCityOrgPiece, 1600 * 1000);
+  run_detection(state, state.range(0) == 0 ? building : city_org);
+}
+BENCHMARK(BM_DetectRepeated)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"building_1.6M|city_org_1.6M"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DetectAdversarial(benchmark::State& state) {
   static const std::string dotted = dotted_letters(200 * 1024);
@@ -86,17 +107,29 @@ void BM_RestoreText(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreText)->Unit(benchmark::kMillisecond);
 
+// The corpus named by --corpus-kind: contract (the default), english, plain, building or
+// city_org (the repeated inputs).
+std::string named_corpus(std::string_view kind, std::size_t bytes) {
+  if (kind == "english") return english_business_corpus(bytes);
+  if (kind == "plain") return plain_corpus(bytes);
+  if (kind == "building") return repeated(kBuildingPiece, bytes);
+  if (kind == "city_org") return repeated(kCityOrgPiece, bytes);
+  return contract_corpus(bytes);
+}
+
 // Handles --corpus-out: answers true when it did (then the benchmarks are not run).
 bool write_corpus(int argc, char** argv) {
   std::string out;
+  std::string kind = "contract";
   std::size_t bytes = 10 * kMiB;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--corpus-out=")) out = std::string(arg.substr(13));
+    if (arg.starts_with("--corpus-kind=")) kind = std::string(arg.substr(14));
     if (arg.starts_with("--corpus-bytes=")) bytes = std::strtoull(argv[i] + 15, nullptr, 10);
   }
   if (out.empty()) return false;
-  std::ofstream(out, std::ios::binary) << contract_corpus(bytes);
+  std::ofstream(out, std::ios::binary) << named_corpus(kind, bytes);
   return true;
 }
 

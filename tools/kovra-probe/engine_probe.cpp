@@ -1,4 +1,5 @@
 // kovra-probe, the engine subcommands: rules, detect, mask and restore on standard input.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -33,17 +34,22 @@ std::optional<std::string> read_stdin() {
   return text;
 }
 
-nlohmann::ordered_json spans_json(const std::vector<Span>& spans, const TextIndex& index) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const Span& span : spans) {
-    out.push_back({{"start", span.start},
-                   {"end", span.end},
-                   {"kind", kind_name(span.kind)},
-                   {"label", kind_label(span.kind)},
-                   {"source", source_name(span.source)},
-                   {"text", text_slice(index, span.start, span.end)}});
+// Writes the spans as one JSON array on one line, object by object, so that the answer for a
+// long text is never held whole in memory.
+void write_spans_json(std::ostream& out, const std::vector<Span>& spans, const TextIndex& index) {
+  out << '[';
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& span = spans[i];
+    const nlohmann::ordered_json object = {{"start", span.start},
+                                           {"end", span.end},
+                                           {"kind", kind_name(span.kind)},
+                                           {"label", kind_label(span.kind)},
+                                           {"source", source_name(span.source)},
+                                           {"text", text_slice(index, span.start, span.end)}};
+    if (i > 0) out << ',';
+    out << object.dump();
   }
-  return out;
+  out << "]\n";
 }
 
 struct Options {
@@ -53,6 +59,7 @@ struct Options {
   std::string mapping_out;
   std::string mapping;
   std::filesystem::path models = default_model_dir();
+  std::size_t threads = 0;  // the engine's default: one per logical processor
   bool bad = false;
 };
 
@@ -83,6 +90,12 @@ Options parse(int argc, char** argv) {
       options.mapping = value();
     } else if (arg == "--models") {
       options.models = value();
+    } else if (arg == "--threads") {
+      const std::string n = value();
+      const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), options.threads);
+      if (error != std::errc{} || end != n.data() + n.size() || options.threads == 0) {
+        options.bad = true;
+      }
     } else {
       options.bad = true;
     }
@@ -93,19 +106,21 @@ Options parse(int argc, char** argv) {
 int run(const Options& options) {
   const std::optional<std::string> text = read_stdin();
   if (!text) return input_error("标准输入不是有效的 UTF-8 文本");
-  const TextIndex index = index_text(*text);
-
   if (options.command == "rules") {
-    std::cout << spans_json(detect_rules(index), index).dump() << '\n';
+    const TextIndex index = index_text(*text);
+    write_spans_json(std::cout, detect_rules(index), index);
     return 0;
   }
   if (options.command == "detect" || options.command == "mask") {
     Engine engine = application_engine(options.models);
+    engine.detect_threads = options.threads;
     const bool join = options.command == "mask" || options.free_text;
     Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
     if (!spans) return input_error(spans.error().display());
     if (options.command == "detect") {
-      std::cout << spans_json(*spans, index).dump() << '\n';
+      // Indexed only now, so that a long text is not held indexed twice during detection.
+      const TextIndex index = index_text(*text);
+      write_spans_json(std::cout, *spans, index);
       return 0;
     }
     MaskSession session;

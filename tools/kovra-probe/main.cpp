@@ -4,7 +4,8 @@
 //   kovra-probe rules                       raw rule-detector spans (JSON)
 //   kovra-probe detect [--free-text]        what the detect command answers (JSON, one line)
 //   (detect and mask load the named-entity model from the folder `models` beside the program,
-//   or from --models DIR; without one they report the loading error once and run on rules)
+//   or from --models DIR; without one they report the loading error once and run on rules;
+//   --threads N detects a long text on N threads, 1 on the calling thread alone)
 //   kovra-probe mask [--style S] [--mapping-out FILE]
 //                                           the desensitised text of a fresh session
 //   kovra-probe restore --mapping FILE      the text with placeholders put back
@@ -25,7 +26,7 @@ int usage() {
   std::cerr << "usage: kovra-probe rules | detect [--free-text] | "
                "mask [--style Placeholder|Partial|Stars] [--mapping-out FILE] | "
                "restore --mapping FILE\n"
-               "  detect and mask: [--models DIR]\n"
+               "  detect and mask: [--models DIR] [--threads N]\n"
                "       kovra-probe invoke COMMAND 'JSON-ARGS' [--data DIR] [--models DIR] "
                "[--answer PATH|cancel]... [--then COMMAND 'JSON-ARGS']...\n";
   return 1;

@@ -22,10 +22,14 @@
 //
 // Ownership and threads: the application keeps exactly one engine behind its own lock (taken
 // before the session's). Every function here that takes an `Engine&` needs the engine exclusively
-// for the whole call and starts no threads of its own (the model's inference library may use
-// worker threads). `detect_rules` and the schemes read no engine and are safe to call from
-// several threads at once; the compiled built-in patterns they share are made once per process.
-// Positions are characters of the text (kovra/text.h); the spans and kinds are in kovra/kinds.h.
+// for the whole call. The engine owns one thread pool, sized to the machine and started by the
+// first detection of a long text: the detectors' parts over both texts, the model and the two
+// resolutions of one detection run on it side by side, and the result is the same whatever the
+// number of threads. A short text is detected on the caller's thread alone, and no other function
+// starts threads (the model's inference library may use worker threads). `detect_rules` and the
+// schemes read no engine and are safe to call from several threads at once; the compiled built-in
+// patterns they share are made once per process. Positions are characters of the text
+// (kovra/text.h); the spans and kinds are in kovra/kinds.h.
 #pragma once
 
 #include <cstddef>
@@ -191,6 +195,14 @@ std::filesystem::path engine_model_file(const std::filesystem::path& model_dir, 
 // for document loading; detection never reads it.
 class OcrEngine;
 
+// The engine's pool of detection threads, opaque here; it may be dropped on any thread that
+// does not run one of its detections (dropping it joins its threads).
+class ThreadPool;
+struct ThreadPoolDeleter {
+  void operator()(ThreadPool* pool) const noexcept;
+};
+using ThreadPoolPtr = std::unique_ptr<ThreadPool, ThreadPoolDeleter>;
+
 struct Engine {
   Dictionary dictionary;
   std::vector<Kind> disabled_kinds{Kind::Region};
@@ -203,6 +215,10 @@ struct Engine {
   std::optional<Matcher> whitelist_matcher;
   bool org_rules = true;
   bool org_list = true;
+  // Threads for detecting a long text: 0 for one per logical processor, 1 for the caller's
+  // thread alone. Read when the pool starts.
+  std::size_t detect_threads = 0;
+  ThreadPoolPtr pool;  // started by the first detection of a long text
 };
 
 // A new engine with the defaults: empty word list, `Region` switched off, the given model.

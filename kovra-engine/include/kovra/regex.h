@@ -12,8 +12,14 @@
 //
 //   static const Regex kDate = Regex::builtin(R"(\d{4}年\d{1,2}月)");  // compiled once
 //
-// A compiled `Regex` is immutable and safe to share between threads. Built-in patterns are
-// compiled once per process with `Regex::builtin` inside a function-local static.
+// A compiled `Regex` is immutable and safe to share between threads. Built-in patterns are made
+// once per process with `Regex::builtin` inside a function-local static: translated at once, and
+// compiled on their back end at their first search (once, whichever thread searches first).
+//
+// Every pattern knows literals that each of its matches holds. While a literal filter of the
+// engine is installed on the searching thread and its text holds the subject, a search whose
+// literals cannot occur in that text answers nothing without running the pattern (and a built-in
+// pattern that is never run is never compiled).
 //
 // Patterns from outside (the user's rules, and any pattern run over text of unbounded size) are
 // searched with `for_each_bounded`, whose work on one subject is capped by a `RegexBudget`
@@ -78,8 +84,9 @@ class Regex {
   static Result<Regex> compile(std::string_view pattern, Options options);
   static Result<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
 
-  // Compiles a built-in pattern; a pattern that does not compile ends the process with
-  // "bad regex". Use inside a function-local static so it is compiled once.
+  // A built-in pattern, compiled at its first search; a pattern that does not translate (at
+  // once) or compile (at that search) ends the process with "bad regex". Use inside a
+  // function-local static so it is made once.
   static Regex builtin(std::string_view pattern);
 
   // A moved-from Regex may only be assigned to or destroyed.

@@ -21,6 +21,7 @@
 // once built and may be shared).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -102,18 +103,38 @@ std::string ascii_lower(std::string_view text);
 
 // Built once per scanned text and shared read-only by all detectors. Borrows `text`: the index
 // must not outlive the string it was built from.
+//
+// The table from bytes to characters is kept compact: for each block of 64 bytes, one bit per
+// byte that starts a character and the number of characters before the block (a quarter of a
+// byte per text byte), so that the index of a long text costs little more than its characters.
 struct TextIndex {
-  std::u32string chars;                     // character i of the text
-  std::vector<std::uint64_t> byte_to_char;  // byte length + 1 entries; last = character count
-  std::string_view text;                    // the valid UTF-8 text, borrowed
+  std::u32string chars;   // character i of the text
+  std::string_view text;  // the valid UTF-8 text, borrowed
 
   std::size_t size() const { return chars.size(); }
-  // The character that holds byte `byte`; at the byte length, the character count.
-  std::uint64_t char_at_byte(std::size_t byte) const { return byte_to_char[byte]; }
+
+  // The character that holds byte `byte`; at the byte length, the character count. Requires
+  // `byte` <= the byte length. Constant time.
+  std::uint64_t char_at_byte(std::size_t byte) const {
+    if (byte >= text.size()) return chars.size();
+    const std::size_t block = byte / 64;
+    const std::uint64_t upto = starts[block] & (~std::uint64_t{0} >> (63 - byte % 64));
+    return chars_before[block] + static_cast<std::uint64_t>(std::popcount(upto)) - 1;
+  }
+
+  // The first byte of character `i`; at the character count, the byte length. Requires `i` <=
+  // the character count. Logarithmic in the text's length.
+  std::size_t byte_at_char(std::uint64_t i) const;
+
+  std::vector<std::uint64_t> starts;        // per 64-byte block: bit j set when byte j starts one
+  std::vector<std::uint64_t> chars_before;  // per 64-byte block: characters that start before it
 };
 
 // Indexes valid UTF-8 text in one pass.
 TextIndex index_text(std::string_view text);
+// Indexes valid UTF-8 text whose characters the caller has already decoded: `chars` must be
+// exactly the characters of `text`; the index takes them over.
+TextIndex index_text(std::string_view text, std::u32string chars);
 
 // The characters [a, b) as a new UTF-8 string. Requires a <= b <= character count; any other
 // range is a caller defect and throws std::out_of_range naming a, b and the count.

@@ -9,15 +9,18 @@
 
 #include "engine/resolution_passes.h"
 #include "engine/resolution_words.h"
+#include "engine/span_tree.h"
 #include "kovra/text.h"
 #include "lexicon/numerals.h"
 
 namespace kovra::resolution {
 namespace {
 
+bool not_soft(Kind kind) { return !is_soft_kind(kind); }
+
 // One step of the growth at `e`: the length of the building part accepted there, or 0 when the
 // growth ends.
-std::uint64_t building_part_at(const std::vector<Span>& spans, std::size_t self, std::uint64_t e,
+std::uint64_t building_part_at(const SpanTree& others, std::size_t self, std::uint64_t e,
                                const TextIndex& index) {
   static const Regex BUILDING_RE = Regex::builtin(
       R"(^[ \u{3000}]?(?:[\p{Han}·]{0,16}?)(?:[ \u{3000}]?(?:[A-Za-z]?[0-9]+[A-Za-z]?(?:[-－][0-9A-Za-z]+){0,3}(?:号楼|号院|栋|幢|座|区|单元|层|楼|室|号|铺|房|户)?|[A-Za-z](?:区|座|栋)|[一二三四五六七八九十]{1,2}(?:楼|层)))+)");
@@ -53,50 +56,56 @@ std::uint64_t building_part_at(const std::vector<Span>& spans, std::size_t self,
     }
   }
 
-  for (std::size_t j = 0; j < spans.size(); ++j) {
-    if (j != self && overlaps(spans[j], e, e + n) && !is_soft_kind(spans[j].kind)) return 0;
-  }
+  if (others.any_overlapping(e, e + n, self, not_soft)) return 0;
   return n;
 }
 
-// Gives span `i` the end `e`, removes the soft spans it now covers and moves the start of the
-// non-address spans it cuts into. Answers the grown span's new index.
-std::size_t apply_growth(std::vector<Span>& spans, std::size_t i, std::uint64_t e) {
-  spans[i].end = e;
-  const Span grown = spans[i];
-  std::vector<Span> kept;
-  kept.reserve(spans.size());
-  std::size_t position = 0;
+// Removes every span of zero length (none come out of the earlier passes; the removal keeps
+// the rule that a growth leaves no empty span behind).
+void remove_empty(const std::vector<Span>& spans, SpanTree& tree) {
   for (std::size_t j = 0; j < spans.size(); ++j) {
-    if (j == i) {
-      position = kept.size();
-      kept.push_back(grown);
-      continue;
-    }
-    Span s = spans[j];
-    if (is_soft_kind(s.kind) && s.start >= grown.start && s.end <= grown.end) continue;
-    if (s.kind != Kind::Address && s.start >= grown.start && s.start < e && s.end > e) s.start = e;
-    if (s.length() == 0) continue;
-    kept.push_back(s);
+    if (tree.listed(j) && spans[j].length() == 0) tree.remove(j);
   }
-  spans = std::move(kept);
-  return position;
+}
+
+// Gives span `i` the end `e`, removes the soft spans it now covers and moves the start of the
+// non-address spans it cuts into to `e`. Only spans that start inside the grown span can be
+// touched, and the tree finds them without a walk over the list.
+void apply_growth(std::vector<Span>& spans, SpanTree& tree, std::size_t i, std::uint64_t e) {
+  spans[i].end = e;
+  tree.refresh(i);
+  const Span grown = spans[i];
+  for (const std::size_t j : tree.starting_in(grown.start, e)) {
+    if (j == i) continue;
+    Span& s = spans[j];
+    if (is_soft_kind(s.kind) && s.end <= e) {
+      tree.remove(j);
+    } else if (s.kind != Kind::Address && s.end > e) {
+      s.start = e;
+      tree.refresh(j);
+    }
+  }
 }
 
 }  // namespace
 
 void grow_building_parts(std::vector<Span>& spans, const TextIndex& index) {
-  std::size_t i = 0;
-  while (i < spans.size()) {
-    if (spans[i].kind != Kind::Address) {
-      ++i;
-      continue;
-    }
+  SpanTree tree(spans);
+  bool grown_any = false;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (!tree.listed(i) || spans[i].kind != Kind::Address) continue;
     std::uint64_t e = spans[i].end;
-    while (const std::uint64_t n = building_part_at(spans, i, e, index)) e += n;
-    if (e > spans[i].end) i = apply_growth(spans, i, e);
-    ++i;
+    while (const std::uint64_t n = building_part_at(tree, i, e, index)) e += n;
+    if (e <= spans[i].end) continue;
+    if (!grown_any) remove_empty(spans, tree);
+    grown_any = true;
+    apply_growth(spans, tree, i, e);
   }
+  std::size_t kept = 0;
+  for (std::size_t j = 0; j < spans.size(); ++j) {
+    if (tree.listed(j)) spans[kept++] = spans[j];
+  }
+  spans.resize(kept);
 }
 
 }  // namespace kovra::resolution

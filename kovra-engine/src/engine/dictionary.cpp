@@ -1,3 +1,4 @@
+#include "engine/dictionary_search.h"
 #include "kovra/engine.h"
 #include "kovra/text.h"
 
@@ -39,14 +40,21 @@ void dictionary_add(Dictionary& dictionary, std::string_view word, Kind kind) {
 }
 
 std::vector<Span> dictionary_find(Dictionary& dictionary, const TextIndex& index) {
+  dictionary_prepare(dictionary);
+  return dictionary_hits(dictionary, index);
+}
+
+void dictionary_prepare(Dictionary& dictionary) {
+  if (dictionary.words.empty() || dictionary.matcher) return;
+  std::vector<std::string> texts;
+  texts.reserve(dictionary.words.size());
+  for (const auto& entry : dictionary.words) texts.push_back(entry.first);
+  dictionary.matcher = Matcher::build(texts);
+}
+
+std::vector<Span> dictionary_hits(const Dictionary& dictionary, const TextIndex& index) {
   std::vector<Span> spans;
-  if (dictionary.words.empty()) return spans;
-  if (!dictionary.matcher) {
-    std::vector<std::string> texts;
-    texts.reserve(dictionary.words.size());
-    for (const auto& entry : dictionary.words) texts.push_back(entry.first);
-    dictionary.matcher = Matcher::build(texts);
-  }
+  if (dictionary.words.empty() || !dictionary.matcher) return spans;
   for (const Matcher::Hit& hit : dictionary.matcher->find_all(index.text)) {
     spans.push_back(Span{index.char_at_byte(hit.start), index.char_at_byte(hit.end),
                          dictionary.words[hit.pattern].second, Source::User});

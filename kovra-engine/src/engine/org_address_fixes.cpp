@@ -12,23 +12,17 @@
 
 #include "engine/resolution_passes.h"
 #include "engine/resolution_words.h"
+#include "engine/span_tree.h"
 #include "kovra/text.h"
 
 namespace kovra::resolution {
 namespace {
 
-// True when a span other than `self` overlaps [a, b) and has a kind for which `blocks` holds.
-template <class Blocks>
-bool blocked(const std::vector<Span>& spans, std::size_t self, std::uint64_t a, std::uint64_t b,
-             Blocks blocks) {
-  for (std::size_t j = 0; j < spans.size(); ++j) {
-    if (j != self && overlaps(spans[j], a, b) && blocks(spans[j].kind)) return true;
-  }
-  return false;
-}
-
 bool not_soft(Kind kind) { return !is_soft_kind(kind); }
 bool any_kind(Kind) { return true; }
+bool not_place_or_org(Kind kind) {
+  return kind != Kind::Address && kind != Kind::Org && kind != Kind::Number && kind != Kind::Region;
+}
 
 bool is_plain_han(char32_t c) { return is_han(c) && !in_chars(c, FUNCTION_WORD_CHARS); }
 
@@ -65,7 +59,8 @@ void cut_after_org_word(Span& span, const TextIndex& index) {
 }
 
 // c. A street office or township government takes the community or village after it.
-void extend_community(std::vector<Span>& spans, std::size_t i, const TextIndex& index) {
+void extend_community(std::vector<Span>& spans, const SpanTree& others, std::size_t i,
+                      const TextIndex& index) {
   static const Regex COMMUNITY_RE =
       Regex::builtin(R"(^\p{Han}{2,8}?(?:社区|村)(?:居民委员会|居委会|村民委员会|村委会)?)");
   Span& span = spans[i];
@@ -75,26 +70,28 @@ void extend_community(std::vector<Span>& spans, std::size_t i, const TextIndex& 
   const std::optional<CharRange> m =
       find_in_window(COMMUNITY_RE, index, span.end, std::min(span.end + 16, index.size()));
   if (!m || m->end <= span.end) return;
-  if (blocked(spans, i, span.end, m->end, not_soft)) return;
+  if (others.any_overlapping(span.end, m->end, i, not_soft)) return;
   span.end = m->end;
 }
 
 // d. An address followed by a site word (临街门面, 路段, …) takes the word.
-void extend_site(std::vector<Span>& spans, std::size_t i, const TextIndex& index) {
+void extend_site(std::vector<Span>& spans, const SpanTree& others, std::size_t i,
+                 const TextIndex& index) {
   Span& span = spans[i];
   if (span.kind != Kind::Address) return;
   const std::u32string_view next = chars_of(index, span.end, index.size());
   for (std::u32string_view word : SITE_WORDS) {
     if (!next.starts_with(word)) continue;
     const std::uint64_t end = span.end + word.size();
-    if (!blocked(spans, i, span.end, end, not_soft)) span.end = end;
+    if (!others.any_overlapping(span.end, end, i, not_soft)) span.end = end;
     return;
   }
 }
 
 // e. 某某法院清河法庭 with the tribunal found from 河: the tribunal takes the characters back to
 // the court's 院.
-void extend_tribunal(std::vector<Span>& spans, std::size_t i, const TextIndex& index) {
+void extend_tribunal(std::vector<Span>& spans, const SpanTree& others, std::size_t i,
+                     const TextIndex& index) {
   Span& span = spans[i];
   if (span.kind != Kind::Org || !span_chars(span, index).ends_with(U"法庭")) return;
   std::uint64_t p = span.start;
@@ -102,12 +99,13 @@ void extend_tribunal(std::vector<Span>& spans, std::size_t i, const TextIndex& i
          is_plain_han(index.chars[p - 1]))
     --p;
   if (p == span.start || p == 0 || index.chars[p - 1] != U'院') return;
-  if (!blocked(spans, i, p, span.start, any_kind)) span.start = p;
+  if (!others.any_overlapping(p, span.start, i, any_kind)) span.start = p;
 }
 
 // f. 采购人：北京某某公司 with the organisation found from 某: after a party label and a colon
 // the organisation takes the whole run of Han characters before it.
-void extend_labelled_party(std::vector<Span>& spans, std::size_t i, const TextIndex& index) {
+void extend_labelled_party(std::vector<Span>& spans, const SpanTree& others, std::size_t i,
+                           const TextIndex& index) {
   Span& span = spans[i];
   if (span.kind != Kind::Org || span.start == 0 || !is_han(index.chars[span.start - 1])) return;
   std::uint64_t run = span.start;
@@ -117,10 +115,7 @@ void extend_labelled_party(std::vector<Span>& spans, std::size_t i, const TextIn
   if (index.chars[colon] != U'：' && index.chars[colon] != U':') return;
   const std::u32string_view label = chars_of(index, colon >= 5 ? colon - 5 : 0, colon);
   if (!ends_with_any(label, PARTY_LABELS)) return;
-  const auto foreign = [](Kind k) {
-    return k != Kind::Address && k != Kind::Org && k != Kind::Number && k != Kind::Region;
-  };
-  if (!blocked(spans, i, run, span.start, foreign)) span.start = run;
+  if (!others.any_overlapping(run, span.start, i, not_place_or_org)) span.start = run;
 }
 
 // A city prefix ending at `end` with `length` characters fits when it ends with 市 (or, for
@@ -139,7 +134,8 @@ bool city_prefix_fits(const TextIndex& index, std::uint64_t end, std::uint64_t l
 
 // g. An organisation right after a city name (and the province before it) takes them:
 // 广东省深圳市某某公司 with the organisation found from 某.
-void extend_city_prefix(std::vector<Span>& spans, std::size_t i, const TextIndex& index) {
+void extend_city_prefix(std::vector<Span>& spans, const SpanTree& others, std::size_t i,
+                        const TextIndex& index) {
   Span& span = spans[i];
   const std::uint64_t s = span.start;
   if (span.kind != Kind::Org || s < 3 || !is_han(index.chars[s - 1])) return;
@@ -159,20 +155,22 @@ void extend_city_prefix(std::vector<Span>& spans, std::size_t i, const TextIndex
         p == 3 || !is_han(index.chars[p - 4]) || in_chars(index.chars[p - 4], FUNCTION_WORD_CHARS);
     if (free_before) p -= 3;
   }
-  if (!blocked(spans, i, p, s, any_kind)) span.start = p;
+  if (!others.any_overlapping(p, s, i, any_kind)) span.start = p;
 }
 
 }  // namespace
 
 void fix_orgs_and_addresses(std::vector<Span>& spans, const TextIndex& index) {
+  SpanTree others(spans);
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (spans[i].kind != Kind::Org && spans[i].kind != Kind::Address) continue;
     if (!make_road_number_address(spans[i], index)) cut_after_org_word(spans[i], index);
-    extend_community(spans, i, index);
-    extend_site(spans, i, index);
-    extend_tribunal(spans, i, index);
-    extend_labelled_party(spans, i, index);
-    extend_city_prefix(spans, i, index);
+    extend_community(spans, others, i, index);
+    extend_site(spans, others, i, index);
+    extend_tribunal(spans, others, i, index);
+    extend_labelled_party(spans, others, i, index);
+    extend_city_prefix(spans, others, i, index);
+    others.refresh(i);
   }
 }
 

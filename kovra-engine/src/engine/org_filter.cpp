@@ -2,6 +2,9 @@
 #include "engine/org_filter.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <unordered_set>
 
 #include "engine/org_filter_words.h"
 #include "kovra/regex.h"
@@ -17,9 +20,16 @@ using namespace span_words;
 
 constexpr char32_t ascii_fold(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
 
-bool equal_ascii_folded(std::u32string_view a, std::u32string_view b) {
-  return std::ranges::equal(a, b,
-                            [](char32_t x, char32_t y) { return ascii_fold(x) == ascii_fold(y); });
+std::u32string ascii_folded(std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) c = ascii_fold(c);
+  return out;
+}
+
+bool is_national_body(std::u32string_view text) {
+  static const std::unordered_set<std::u32string_view> bodies(std::begin(NATIONAL_BODIES),
+                                                              std::end(NATIONAL_BODIES));
+  return bodies.contains(text);
 }
 
 bool starts_with_work_tail(std::u32string_view after_span) {
@@ -43,7 +53,7 @@ bool keep_org_span(const Span& span, const TextIndex& index,
   const std::u32string_view text = span_chars(span, index);
   const bool brand = is_brand_name(text);
   if (brand && is_employer_context(span, index, person_starts)) return true;
-  if (is_one_of(text, NATIONAL_BODIES)) return false;
+  if (is_national_body(text)) return false;
   if (is_discipline_college(text) || (text.size() >= 2 && is_discipline_college(text.substr(1)))) {
     return false;
   }
@@ -52,8 +62,13 @@ bool keep_org_span(const Span& span, const TextIndex& index,
 }
 
 bool is_brand_name(std::u32string_view text) {
-  return std::ranges::any_of(
-      BRAND_NAMES, [&](std::u32string_view brand) { return equal_ascii_folded(text, brand); });
+  // Compared folded on both sides: the folded text is one of the folded names.
+  static const std::unordered_set<std::u32string> folded_brands = [] {
+    std::unordered_set<std::u32string> set;
+    for (std::u32string_view brand : BRAND_NAMES) set.insert(ascii_folded(brand));
+    return set;
+  }();
+  return folded_brands.contains(ascii_folded(text));
 }
 
 bool is_employer_context(const Span& span, const TextIndex& index,
@@ -61,7 +76,7 @@ bool is_employer_context(const Span& span, const TextIndex& index,
   const std::u32string_view before_span = before(index, span.start, 5);
   const std::u32string_view after_span = after(index, span.end, 8);
   if (char_at(index, span.end) == U'的' &&
-      std::ranges::find(person_starts, span.end + 1) != person_starts.end()) {
+      std::ranges::binary_search(person_starts, span.end + 1)) {
     return true;
   }
   if (ends_with_any(before_span, JOINING_WORDS)) return true;

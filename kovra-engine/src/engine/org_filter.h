@@ -18,7 +18,8 @@
 namespace kovra {
 
 // False removes the span; spans of kinds other than Org always pass. `person_starts` holds the
-// start positions of the Person spans of the list being filtered. An Org span that does not lie
+// start positions of the Person spans of the list being filtered, in ascending order (looked up
+// by binary search, so that filtering a long list stays fast). An Org span that does not lie
 // inside the text is removed (false).
 bool keep_org_span(const Span& span, const TextIndex& index,
                    const std::vector<std::uint64_t>& person_starts);
@@ -28,8 +29,8 @@ bool keep_org_span(const Span& span, const TextIndex& index,
 bool is_brand_name(std::u32string_view text);
 
 // True when the words around the span show employment there: 入职百度, 在百度工作, 百度的快递员,
-// or 百度的 followed directly by a person (one of `person_starts`). The span must lie inside the
-// text.
+// or 百度的 followed directly by a person (one of `person_starts`, ascending). The span must lie
+// inside the text.
 bool is_employer_context(const Span& span, const TextIndex& index,
                          const std::vector<std::uint64_t>& person_starts);
 

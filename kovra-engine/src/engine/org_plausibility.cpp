@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/plausibility.h"
@@ -20,8 +22,27 @@ namespace {
 using namespace plausibility;
 using namespace span_words;
 
+using WordSet = std::unordered_set<std::u32string_view>;
+
+// The long word lists are looked up several times per organisation span, so they are held as
+// hashed sets.
 bool is_body(std::u32string_view text) {
-  return is_one_of(text, GENERIC_BODIES) || is_one_of(text, NATIONAL_BODIES);
+  static const WordSet bodies = [] {
+    WordSet set(std::begin(GENERIC_BODIES), std::end(GENERIC_BODIES));
+    set.insert(std::begin(NATIONAL_BODIES), std::end(NATIONAL_BODIES));
+    return set;
+  }();
+  return bodies.contains(text);
+}
+
+bool is_generic_body(std::u32string_view text) {
+  static const WordSet bodies(std::begin(GENERIC_BODIES), std::end(GENERIC_BODIES));
+  return bodies.contains(text);
+}
+
+bool is_department_word(std::u32string_view text) {
+  static const WordSet words(std::begin(DEPARTMENT_WORDS), std::end(DEPARTMENT_WORDS));
+  return words.contains(text);
 }
 
 // True when the span, together with up to 2 characters before it and up to 3 non-white-space
@@ -87,6 +108,12 @@ bool is_plausible_model_org(const Span& span, const TextIndex& index, std::u32st
 
 // Removes one self-reference prefix (本公司, 我校, 本…) when something follows it.
 std::u32string_view strip_self_prefix(std::u32string_view text) {
+  static const std::u32string first_chars = [] {
+    std::u32string firsts;
+    for (std::u32string_view prefix : SELF_PREFIXES) firsts.push_back(prefix.front());
+    return firsts;
+  }();
+  if (text.empty() || !in_chars(text.front(), first_chars)) return text;
   for (std::u32string_view prefix : SELF_PREFIXES) {
     if (prefix.size() > 1 && text.starts_with(prefix) && text.size() > prefix.size()) {
       return text.substr(prefix.size());
@@ -126,7 +153,7 @@ bool is_plausible_org(const Span& span, const TextIndex& index) {
     return false;
   }
   if (is_generic_unit_word(text)) return false;
-  if (is_one_of(text, GENERIC_BODIES)) return false;
+  if (is_generic_body(text)) return false;
   if (in_chars(next, U"街路巷弄") && text.size() < 5) return false;
   if (is_department_name(text) || is_generic_org_reference(text)) return false;
   if (in_chars(next, U"部处科室") && is_department_name(std::u32string(text) + *next)) {
@@ -147,14 +174,14 @@ bool is_department_name(std::u32string_view text) {
   const std::u32string_view view = name;
   return std::ranges::any_of(DEPARTMENT_ENDINGS, [&](std::u32string_view ending) {
     return view.ends_with(ending) &&
-           is_one_of(view.substr(0, view.size() - ending.size()), DEPARTMENT_WORDS);
+           is_department_word(view.substr(0, view.size() - ending.size()));
   });
 }
 
 bool is_generic_org_reference(std::u32string_view text) {
   while (!text.empty() && in_chars(text.front(), LEADING_LINK_CHARS)) text.remove_prefix(1);
   if (text.empty()) return false;
-  if (is_department_name(text) || is_one_of(text, GENERIC_BODIES)) return true;
+  if (is_department_name(text) || is_generic_body(text)) return true;
   for (std::u32string_view place : {U"街道", U"镇", U"乡", U"社区", U"村"}) {
     if (text.starts_with(place)) {
       if (is_one_of(text.substr(place.size()), LOCAL_BODIES)) return true;

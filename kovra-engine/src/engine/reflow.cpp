@@ -88,7 +88,7 @@ bool copy_line(std::u32string_view line, std::size_t offset, bool spaced_out, Re
     }
     if (!is_white_space(c)) before = c;
     out.text.push_back(c);
-    out.map.push_back(offset + i);
+    out.map.push(offset + i);
   }
   return dropped;
 }
@@ -179,7 +179,6 @@ std::optional<Reflowed> reflow_text(std::u32string_view chars, bool join) {
   const std::vector<Line> lines = split_lines(chars);
   Reflowed out;
   out.text.reserve(chars.size());
-  out.map.reserve(chars.size());
   bool changed = false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const Line& line = lines[k];
@@ -195,7 +194,7 @@ std::optional<Reflowed> reflow_text(std::u32string_view chars, bool join) {
     }
     for (std::size_t i = line.end; i < line.break_end; ++i) {
       out.text.push_back(chars[i]);
-      out.map.push_back(i);
+      out.map.push(i);
     }
   }
   if (!changed) return std::nullopt;

@@ -15,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/char_map.h"
+
 namespace kovra {
 
 struct Reflowed {
-  std::u32string text;             // the copy
-  std::vector<std::uint64_t> map;  // map[k]: index in the input of the copy's character k;
-                                   // one entry per character of `text`, strictly increasing
+  std::u32string text;  // the copy
+  CharMap map;          // map[k]: index in the input of the copy's character k; one entry per
+                        // character of `text`, strictly increasing
 };
 
 // The reflowed copy of `chars`, or none when the reflow would change nothing. Spaced-out lines

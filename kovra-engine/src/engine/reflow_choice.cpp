@@ -41,11 +41,10 @@ bool looks_like_hard_wrapped_paragraphs(std::u32string_view chars) {
 Reflowed compact_blank_lines(std::u32string_view chars) {
   Reflowed out;
   out.text.reserve(chars.size());
-  out.map.reserve(chars.size());
   std::size_t i = 0;
   while (i < chars.size()) {
     out.text.push_back(chars[i]);
-    out.map.push_back(i);
+    out.map.push(i);
     if (chars[i] == U'\n') {
       std::size_t j = i + 1;
       bool has_line_feed = false;
@@ -71,7 +70,7 @@ std::optional<Reflowed> second_text(std::u32string_view chars, bool join) {
   Reflowed compacted = compact_blank_lines(chars);
   std::optional<Reflowed> joined = reflow_text(compacted.text, true);
   if (!joined) return compacted;
-  for (std::uint64_t& m : joined->map) m = compacted.map[m];
+  joined->map = joined->map.then(compacted.map);
   return joined;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,24 +123,70 @@ void trim_white_space(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
+// The rule-found person names, for the question "which is the first name in list order that
+// starts before a position, runs past it and ends before a limit?". Names sorted by start with
+// the largest end so far: the walk back from a position stops at the first name from which no
+// earlier one reaches the position, so it visits only the names around it.
+class PersonRanges {
+ public:
+  explicit PersonRanges(const std::vector<Span>& spans) {
+    for (const Span& s : spans) {
+      if (s.kind == Kind::Person && s.source == Source::Rule) {
+        names_.push_back(Name{s.start, s.end, names_.size()});
+      }
+    }
+    std::sort(names_.begin(), names_.end(),
+              [](const Name& a, const Name& b) { return a.start < b.start; });
+    reach_.resize(names_.size());
+    std::uint64_t reach = 0;
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      reach_[k] = reach = std::max(reach, names_[k].end);
+  }
+
+  bool empty() const { return names_.empty(); }
+
+  // The end of the first name in list order with start < pos < end < limit, if any.
+  std::optional<std::uint64_t> first_end_across(std::uint64_t pos, std::uint64_t limit) const {
+    auto k = static_cast<std::size_t>(
+        std::lower_bound(names_.begin(), names_.end(), pos,
+                         [](const Name& n, std::uint64_t p) { return n.start < p; }) -
+        names_.begin());
+    std::optional<std::size_t> first;  // list position of the best name so far
+    std::uint64_t end = 0;
+    while (k > 0 && reach_[k - 1] > pos) {
+      --k;
+      const Name& n = names_[k];
+      if (n.end > pos && n.end < limit && (!first || n.order < *first)) {
+        first = n.order;
+        end = n.end;
+      }
+    }
+    if (!first) return std::nullopt;
+    return end;
+  }
+
+ private:
+  struct Name {
+    std::uint64_t start;
+    std::uint64_t end;
+    std::size_t order;  // position in the list
+  };
+  std::vector<Name> names_;
+  std::vector<std::uint64_t> reach_;  // the largest end among names_[0..k]
+};
+
 // An organisation that begins inside a rule-found person name begins after the name (and after
 // an opening parenthesis there).
 void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> persons;
-  for (const Span& s : spans) {
-    if (s.kind == Kind::Person && s.source == Source::Rule) persons.emplace_back(s.start, s.end);
-  }
+  const PersonRanges persons(spans);
   if (persons.empty()) return;
   for (Span& s : spans) {
     if (s.kind != Kind::Org || s.source == Source::User) continue;
-    for (const auto& [ps, pe] : persons) {
-      if (ps < s.start && s.start < pe && pe < s.end) {
-        s.start = pe;
-        while (s.start < s.end && (index.chars[s.start] == U'(' || index.chars[s.start] == U'（'))
-          ++s.start;
-        break;
-      }
-    }
+    const std::optional<std::uint64_t> end = persons.first_end_across(s.start, s.end);
+    if (!end) continue;
+    s.start = *end;
+    while (s.start < s.end && (index.chars[s.start] == U'(' || index.chars[s.start] == U'（'))
+      ++s.start;
   }
 }
 
@@ -215,6 +262,7 @@ void filter_orgs(std::vector<Span>& spans, const TextIndex& index) {
   for (const Span& s : spans) {
     if (s.kind == Kind::Person) person_starts.push_back(s.start);
   }
+  std::sort(person_starts.begin(), person_starts.end());
   std::erase_if(spans, [&](const Span& s) { return !keep_org_span(s, index, person_starts); });
 }
 
@@ -257,17 +305,11 @@ namespace resolution {
 
 std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
                                         std::uint64_t b) {
-  // The first byte of character i is the first table entry that reaches i.
-  const auto byte_of = [&](std::uint64_t i) {
-    return static_cast<std::size_t>(
-        std::lower_bound(index.byte_to_char.begin(), index.byte_to_char.end(), i) -
-        index.byte_to_char.begin());
-  };
-  const std::size_t from = byte_of(a);
-  const std::size_t to = byte_of(b);
+  const std::size_t from = index.byte_at_char(a);
+  const std::size_t to = index.byte_at_char(b);
   const std::optional<RegexMatch> m = re.find(index.text.substr(from, to - from), 0, false);
   if (!m) return std::nullopt;
-  return CharRange{index.byte_to_char[from + m->start], index.byte_to_char[from + m->end]};
+  return CharRange{index.char_at_byte(from + m->start), index.char_at_byte(from + m->end)};
 }
 
 }  // namespace resolution

@@ -35,11 +35,6 @@ inline std::u32string_view chars_of(const TextIndex& index, std::uint64_t a, std
   return std::u32string_view(index.chars).substr(a, b - a);
 }
 
-// True when [a, b) and [span.start, span.end) share at least one character.
-constexpr bool overlaps(const Span& span, std::uint64_t a, std::uint64_t b) {
-  return span.start < b && a < span.end;
-}
-
 // The first match of `re` in the characters [a, b) of the text, searched as a text of its own
 // (so `^` anchors at `a`), as an absolute character range; none when nothing matches.
 struct CharRange {

@@ -1,4 +1,7 @@
+#include <iterator>
+
 #include "en/english.h"
+#include "engine/rule_parts.h"
 #include "ids/labelled_ids.h"
 #include "kovra/engine.h"
 #include "names/named_things.h"
@@ -22,7 +25,8 @@ namespace {
 // One pass of the rule detector: appends its findings to the list.
 using RulePass = void (*)(const TextIndex&, std::vector<Span>&);
 
-// The passes in their fixed run order.
+// The passes in their fixed run order. Every pass but those of `kFinishingPasses` reads only the
+// text; those read (and extend) what the passes before them found, so they run last.
 constexpr RulePass kRulePasses[] = {
     detect_digit_runs,             // 1: phone, landline, identity, card numbers
     detect_bracketed_landlines,    // 2
@@ -53,7 +57,11 @@ constexpr RulePass kRulePasses[] = {
     detect_named_things,           // regions, brands, domains, …
     detect_english,                // English text
     detect_quantities,             // amounts, dates, numbers
-    extend_landline_tails,         // 27: extensions after landline numbers
+};
+
+// The passes that read the findings of all passes before them, in run order.
+constexpr RulePass kFinishingPasses[] = {
+    extend_landline_tails,  // 27: extensions after landline numbers
 };
 
 }  // namespace
@@ -61,7 +69,18 @@ constexpr RulePass kRulePasses[] = {
 std::vector<Span> detect_rules(const TextIndex& index) {
   std::vector<Span> spans;
   for (const RulePass pass : kRulePasses) pass(index, spans);
+  finish_rules(index, spans);
   return spans;
+}
+
+std::size_t rule_part_count() { return std::size(kRulePasses); }
+
+void run_rule_part(std::size_t part, const TextIndex& index, std::vector<Span>& out) {
+  kRulePasses[part](index, out);
+}
+
+void finish_rules(const TextIndex& index, std::vector<Span>& spans) {
+  for (const RulePass pass : kFinishingPasses) pass(index, spans);
 }
 
 }  // namespace kovra

@@ -8,12 +8,12 @@
 
 namespace kovra {
 
-Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index) {
-  if (model.recognizer) return model.recognizer->recognize(model, index);
+Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index, NerRun& run) {
+  if (model.recognizer) return model.recognizer->recognize(model, index, run);
 
   const WordPieceTokenizer tokenizer(model.vocab, model.unk_id, model.longest_vocab_entry);
   const std::vector<WordToken> tokens = tokenizer.tokenize(index);
-  const WindowDecoding decoding{model.labels, model.mode, model.threshold};
+  const WindowDecoding decoding{model.labels, run.mode, run.threshold};
   std::vector<Span> found;
   for (const TokenWindow& window : plan_windows(tokens.size())) {
     const std::vector<std::int64_t> ids =
@@ -22,7 +22,7 @@ Result<std::vector<Span>> detect_ner(NerModel& model, const TextIndex& index) {
     if (!logits) return fail(logits.error());
     const std::span<const WordToken> window_tokens(tokens.data() + window.first, window.size());
     Result<void> decoded = decode_window(window_tokens, logits->values, logits->label_count,
-                                         decoding, found, model.unsure);
+                                         decoding, found, run.unsure);
     if (!decoded) return fail(decoded.error());
   }
   return found;

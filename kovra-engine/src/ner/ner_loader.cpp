@@ -33,6 +33,17 @@ Result<std::string> read_model_file(const std::filesystem::path& path) {
   return text;
 }
 
+// The error of a model file that is not there; checked before the runtime is started, so that a
+// program without models does not pay for starting it.
+Result<void> check_model_file(const std::filesystem::path& model) {
+  std::error_code ignored;
+  if (std::filesystem::exists(model, ignored)) return {};
+  const std::string context = std::string(ner_messages::kLoadFailed) + path_text(model);
+  const std::string missing = std::string(ner_messages::kFileAt) + path_text(model) +
+                              std::string(ner_messages::kDoesNotExist);
+  return fail(make_error(ErrorKind::Io, missing).wrap(context));
+}
+
 // Creates the session of the model file with the loader's options.
 Result<InferenceSession> open_session(InferenceEnvironment environment,
                                       const std::filesystem::path& model) {
@@ -45,12 +56,6 @@ Result<InferenceSession> open_session(InferenceEnvironment environment,
   if (!set) return fail(set.error());
 
   const std::string context = std::string(ner_messages::kLoadFailed) + path_text(model);
-  std::error_code ignored;
-  if (!std::filesystem::exists(model, ignored)) {
-    const std::string missing = std::string(ner_messages::kFileAt) + path_text(model) +
-                                std::string(ner_messages::kDoesNotExist);
-    return fail(make_error(ErrorKind::Io, missing).wrap(context));
-  }
   Result<InferenceSession> session =
       InferenceSession::create(std::move(environment), model, *options);
   if (!session) return fail(session.error().wrap(context));
@@ -94,6 +99,8 @@ Result<std::vector<std::string>> parse_labels(std::string_view text) {
 
 Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool quantised) {
   const std::filesystem::path model = model_dir / (quantised ? kQuantisedModelFile : kModelFile);
+  Result<void> present = check_model_file(model);
+  if (!present) return fail(present.error());
   Result<InferenceEnvironment> environment = inference_environment();
   if (!environment) return fail(environment.error());
   Result<InferenceSession> session = open_session(std::move(*environment), model);

@@ -24,11 +24,11 @@ inline constexpr std::string_view kLabelsFile = "labels.json";
 // Loads the model in `model_dir` ("model.int8.onnx" when `quantised`, else "model.onnx"): a
 // session on the process's environment with at most 8 intra-op threads, the CPU preferred; the
 // vocabulary; the labels; [UNK], [CLS] and [SEP] from the vocabulary, each 100 when missing.
-// `mode` is 0 and `unsure` empty. The first failure ends the load with an error meant for the
-// log: a missing model file gives "File at `PATH` does not exist" and any session failure is
-// wrapped as "加载模型失败: PATH"; a missing, unreadable or non-UTF-8 vocab.txt or labels.json
-// gives the reader's error, labels that are not a JSON array of strings the JSON reader's.
-// Nothing of a failed load remains.
+// The first failure ends the load with an error meant for the log: a missing model file gives
+// "File at `PATH` does not exist" (found before the inference runtime starts) and any session
+// failure is wrapped as "加载模型失败: PATH"; a missing, unreadable or non-UTF-8 vocab.txt or
+// labels.json gives the reader's error, labels that are not a JSON array of strings the JSON
+// reader's. Nothing of a failed load remains.
 Result<NerModel> load_ner_model(const std::filesystem::path& model_dir, bool quantised);
 
 // The intra-op thread count for a machine reporting `logical_processors` (0 when unknown, then 4

@@ -81,18 +81,20 @@ std::vector<OrgCandidate> find_org_candidates(const TextIndex& index) {
       },
       false);
   // suffix[i]: the length of the first suffix in list order that starts at i (0 for none);
-  // next_suffix[i]: the first position at or after i where a suffix starts (n when none).
+  // suffix_starts: the positions where one starts, in order (few, so kept as a list).
   std::vector<std::uint8_t> suffix(n + 1, 0);
-  std::vector<std::size_t> next_suffix(n + 1, n);
-  for (std::size_t i = n; i-- > 0;) {
+  std::vector<std::size_t> suffix_starts;
+  for (std::size_t i = 0; i < n; ++i) {
     suffix[i] = static_cast<std::uint8_t>(suffixes.first_at(chars.substr(i)));
-    next_suffix[i] = suffix[i] != 0 ? i : next_suffix[i + 1];
+    if (suffix[i] != 0) suffix_starts.push_back(i);
   }
 
   std::vector<OrgCandidate> out;
+  std::size_t next = 0;  // the first entry of suffix_starts at or after q + 2 (q only grows)
   for (std::size_t q = 0; q + 2 < n; ++q) {
     // The fewest name characters (2 to 24, all of them name characters) followed by a suffix.
-    const std::size_t first = next_suffix[q + 2];
+    while (next < suffix_starts.size() && suffix_starts[next] < q + 2) ++next;
+    const std::size_t first = next < suffix_starts.size() ? suffix_starts[next] : n;
     if (first >= n || first > q + run[q]) continue;
     std::size_t end = first + suffix[first];
     // Further groups: the most name characters (12 down to 0) followed by a suffix.

@@ -399,8 +399,18 @@ std::optional<Kind> column_header_kind(std::u32string_view header) {
 }
 
 bool is_person_column_header(std::u32string_view field) {
-  return field.size() <= 10 && contains_any(field, table_words::kPersonLabels) &&
-         !contains(field, U"身份证") && !contains(field, U"电话");
+  // Every field of a roster line is asked, so a field holding none of the labels' first
+  // characters is turned away before the labels are searched.
+  static const std::u32string first_chars = [] {
+    std::u32string firsts;
+    for (std::u32string_view label : table_words::kPersonLabels) firsts.push_back(label.front());
+    return firsts;
+  }();
+  if (field.size() > 10 || field.find_first_of(first_chars) == std::u32string_view::npos) {
+    return false;
+  }
+  return contains_any(field, table_words::kPersonLabels) && !contains(field, U"身份证") &&
+         !contains(field, U"电话");
 }
 
 bool is_table_header_line(std::u32string_view line) {

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "text/literal_filter.h"
 #include "text/regex_impl.h"
+#include "text/regex_literals.h"
 
 namespace kovra {
 namespace regex_detail {
@@ -26,6 +28,10 @@ constexpr std::uint32_t kDepthLimit = 100'000;
 constexpr std::uint32_t kHeapLimitKib = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
+
+// Searching a short subject for a pattern's literals directly costs less than running the
+// pattern while subject bytes times literals stay under this.
+constexpr std::size_t kDirectLiteralBudget = 4096;
 
 void count_dfa_failure(const re2::hooks::DFASearchFailure&) { ++dfa_events().failures; }
 void count_dfa_reset(const re2::hooks::DFAStateCacheReset& reset) {
@@ -170,7 +176,41 @@ Result<std::unique_ptr<re2::RE2>> compile_re2(const std::string& pattern, std::s
   return re;
 }
 
+[[noreturn]] void abort_bad_builtin(const std::string& message, std::string_view pattern) {
+  std::fprintf(stderr, "bad regex: %s\npattern: %.*s\n", message.c_str(),
+               static_cast<int>(pattern.size()), pattern.data());
+  std::abort();
+}
+
 }  // namespace
+
+void Regex::Impl::ensure_built() const {
+  if (!deferred) return;
+  std::call_once(built, [this] {
+    auto* self = const_cast<Impl*>(this);
+    Result<void> ok = pcre_backend ? self->build_pcre2(options) : self->build_re2(options);
+    if (!ok) abort_bad_builtin(ok.error().message, source);
+  });
+}
+
+bool Regex::Impl::may_match_in(std::string_view subject, std::size_t from) const {
+  if (literals.empty() || from > subject.size()) return true;
+  const LiteralFilter* filter = current_literal_filter();
+  if (filter != nullptr && filter->covers(subject) && !filter_may_match(*filter)) return false;
+  const std::string_view rest = subject.substr(from);
+  if (rest.size() * literals.size() > regex_detail::kDirectLiteralBudget) return true;
+  return std::any_of(literals.begin(), literals.end(),
+                     [&](const std::string& l) { return rest.find(l) != std::string_view::npos; });
+}
+
+bool Regex::Impl::filter_may_match(const LiteralFilter& filter) const {
+  const std::uint64_t known = filter_answer.load(std::memory_order_relaxed);
+  if ((known >> 1) == filter.id()) return (known & 1) != 0;
+  const bool may = std::any_of(literals.begin(), literals.end(),
+                               [&](const std::string& l) { return filter.may_contain(l); });
+  filter_answer.store((filter.id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
+  return may;
+}
 
 std::optional<RegexMatch> Regex::Impl::find(std::string_view subject, std::size_t from,
                                             bool groups) const {
@@ -281,17 +321,21 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options) {
   impl->translated = std::move(*translated);
   Result<void> built = pcre ? impl->build_pcre2(options) : impl->build_re2(options);
   if (!built) return fail(built.error());
+  impl->literals = required_literals(impl->translated);
   return Regex(std::move(impl));
 }
 
 Regex Regex::builtin(std::string_view pattern) {
-  Result<Regex> re = compile(pattern);
-  if (!re) {
-    std::fprintf(stderr, "bad regex: %s\npattern: %.*s\n", re.error().message.c_str(),
-                 static_cast<int>(pattern.size()), pattern.data());
-    std::abort();
-  }
-  return std::move(*re);
+  auto impl = std::make_unique<Impl>();
+  impl->source = std::string(pattern);
+  impl->pcre_backend = pattern_needs_word_boundary(pattern);
+  Result<std::string> translated =
+      impl->pcre_backend ? translate_for_pcre2(pattern) : translate_for_re2(pattern);
+  if (!translated) abort_bad_builtin(translated.error().message, pattern);
+  impl->translated = std::move(*translated);
+  impl->literals = required_literals(impl->translated);
+  impl->deferred = true;
+  return Regex(std::move(impl));
 }
 
 Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -301,10 +345,15 @@ Regex::~Regex() = default;
 
 std::optional<RegexMatch> Regex::find(std::string_view subject, std::size_t from,
                                       bool groups) const {
+  if (!impl_->may_match_in(subject, from)) return std::nullopt;
+  impl_->ensure_built();
   return impl_->find(subject, from, groups);
 }
 
-bool Regex::matches_empty() const { return impl_->empty_match; }
+bool Regex::matches_empty() const {
+  impl_->ensure_built();
+  return impl_->empty_match;
+}
 
 std::vector<RegexMatch> Regex::find_all(std::string_view subject, bool groups) const {
   std::vector<RegexMatch> out;
@@ -318,8 +367,14 @@ std::vector<RegexMatch> Regex::find_all(std::string_view subject, bool groups) c
   return out;
 }
 
-std::size_t Regex::group_count() const { return impl_->group_count; }
-bool Regex::uses_pcre2() const { return impl_->pcre != nullptr; }
+std::size_t Regex::group_count() const {
+  impl_->ensure_built();
+  return impl_->group_count;
+}
+bool Regex::uses_pcre2() const {
+  impl_->ensure_built();
+  return impl_->pcre != nullptr;
+}
 const std::string& Regex::translated() const { return impl_->translated; }
 
 void set_regex_notice_hook(void (*hook)(std::string_view notice)) {

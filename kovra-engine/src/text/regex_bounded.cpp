@@ -290,10 +290,15 @@ void Regex::Impl::prepare_bounded() const {
   std::call_once(bounded_once, [this] { build_bounded(); });
 }
 
-void Regex::prepare_bounded() const { impl_->prepare_bounded(); }
+void Regex::prepare_bounded() const {
+  impl_->ensure_built();
+  impl_->prepare_bounded();
+}
 
 SearchEnd Regex::bounded(std::string_view subject, RegexBudget& budget, const VisitFn& visit,
                          bool groups) const {
+  if (!impl_->may_match_in(subject, 0)) return SearchEnd::Complete;
+  impl_->ensure_built();
   if (!impl_->re2) impl_->prepare_bounded();
   if (subject.data() == nullptr) subject = std::string_view("", 0);
   if (impl_->re2) return Re2Iteration(*impl_, subject, budget, visit, groups).run();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kovra/regex.h"
 
@@ -91,6 +92,8 @@ std::string pcre2_message(int code);
 
 namespace kovra {
 
+class LiteralFilter;
+
 struct Regex::Impl {
   std::string source;      // the pattern as given, for notices
   std::string translated;  // as handed to the back end
@@ -104,6 +107,17 @@ struct Regex::Impl {
   bool jit = false;
   mutable std::atomic<bool> limit_noticed{false};
 
+  // Literals every match holds (regex_literals.h); empty when none are known. The last answer of
+  // a literal filter is remembered as (filter id << 1) | may match.
+  std::vector<std::string> literals;
+  mutable std::atomic<std::uint64_t> filter_answer{0};
+
+  // A built-in pattern is translated at once and compiled on its back end at its first search
+  // that the literal filter lets through.
+  bool deferred = false;
+  bool pcre_backend = false;
+  mutable std::once_flag built;
+
   // Built when a bounded search first needs it (or by `prepare_bounded`): for RE2, the window
   // form of the pattern (regex_window.h) after a lazy `(?s:.*?)`; for PCRE2, the pattern compiled
   // with callouts that count its work. Null when it could not be built: a bounded RE2 search then
@@ -115,6 +129,13 @@ struct Regex::Impl {
 
   Result<void> build_re2(const Regex::Options& options);
   Result<void> build_pcre2(const Regex::Options& options);
+  // Compiles a deferred built-in pattern, once; nothing for any other pattern.
+  void ensure_built() const;
+  // False when none of the literals can occur in `subject` from byte `from` on, so that the
+  // pattern cannot match there: the literal filter of this thread says so for its text, or a
+  // short subject does not hold any of them.
+  bool may_match_in(std::string_view subject, std::size_t from) const;
+  bool filter_may_match(const LiteralFilter& filter) const;
   void build_bounded() const;
   void prepare_bounded() const;  // build_bounded, once
 

@@ -38,14 +38,24 @@ class ScriptedRecognizer : public EntityRecognizer {
     std::vector<Span> unsure;
     bool fail = false;
   };
-  explicit ScriptedRecognizer(std::vector<Run> runs, std::vector<std::string>* texts = nullptr)
-      : runs_(std::move(runs)), texts_(texts) {}
+  // What the runs were handed: the text, the mode and the threshold of each.
+  struct Seen {
+    std::vector<std::string> texts;
+    std::vector<std::uint32_t> modes;
+    std::vector<float> thresholds;
+  };
+  explicit ScriptedRecognizer(std::vector<Run> runs, Seen* seen = nullptr)
+      : runs_(std::move(runs)), seen_(seen) {}
 
-  Result<std::vector<Span>> recognize(NerModel& model, const TextIndex& index) override {
-    if (texts_) texts_->emplace_back(index.text);
+  Result<std::vector<Span>> recognize(NerModel&, const TextIndex& index, NerRun& ner_run) override {
+    if (seen_) {
+      seen_->texts.emplace_back(index.text);
+      seen_->modes.push_back(ner_run.mode);
+      seen_->thresholds.push_back(ner_run.threshold);
+    }
     if (next_ >= runs_.size()) return std::vector<Span>{};
     const Run& run = runs_[next_++];
-    model.unsure.insert(model.unsure.end(), run.unsure.begin(), run.unsure.end());
+    ner_run.unsure.insert(ner_run.unsure.end(), run.unsure.begin(), run.unsure.end());
     if (run.fail) return fail(ErrorKind::Model, "模型运行失败");
     return run.found;
   }
@@ -53,13 +63,13 @@ class ScriptedRecognizer : public EntityRecognizer {
  private:
   std::vector<Run> runs_;
   std::size_t next_ = 0;
-  std::vector<std::string>* texts_;
+  Seen* seen_;
 };
 
 Engine engine_with_model(std::vector<ScriptedRecognizer::Run> runs,
-                         std::vector<std::string>* texts = nullptr) {
+                         ScriptedRecognizer::Seen* seen = nullptr) {
   Engine engine = engine_new(
-      own_ner_model(NerModel(std::make_unique<ScriptedRecognizer>(std::move(runs), texts))));
+      own_ner_model(NerModel(std::make_unique<ScriptedRecognizer>(std::move(runs), seen))));
   engine.ner_mode = 1;
   engine.ner_threshold = 0.1f;
   return engine;
@@ -198,15 +208,17 @@ TEST(EngineTest, UncertainFindingsThatOverlapNothingJoinInStartOrder) {
   // 电话13812345678 阿明说，阿花来了: the phone at 2..13, 阿明 at 14..16, 阿花 at 18..20; the
   // rules find neither name.
   const std::string text = "电话13812345678 阿明说，阿花来了";
+  ScriptedRecognizer::Seen seen;
   Engine engine = engine_with_model(
       {{.found = {span(14, 16, Kind::Person, Source::Ner)},
         .unsure = {span(14, 15, Kind::Person, Source::Ner), span(2, 13, Kind::Org, Source::Ner),
                    span(18, 20, Kind::Person, Source::Ner)},
-        .fail = false}});
+        .fail = false}},
+      &seen);
   const std::vector<Span> spans = detect(engine, text);
-  EXPECT_EQ(engine.ner->mode, 1u);
-  EXPECT_FLOAT_EQ(engine.ner->threshold, 0.1f);
-  EXPECT_TRUE(engine.ner->unsure.empty());
+  // The engine's mode and threshold travel with the call.
+  EXPECT_THAT(seen.modes, ElementsAre(1u));
+  EXPECT_THAT(seen.thresholds, ElementsAre(0.1f));
   EXPECT_THAT(spans, ElementsAre(span(2, 13, Kind::Phone, Source::Rule),
                                  span(14, 16, Kind::Person, Source::Ner),
                                  span(18, 20, Kind::Person, Source::Unsure)));
@@ -223,13 +235,13 @@ TEST(EngineTest, ModelRunsAgainOnlyAroundPlacesTheReflowChanged) {
   // A spaced-out line is closed up for the second pass; the model sees the whole text once, then
   // one window of the closed-up copy, and a finding there maps back over the spaces.
   const std::string text = "会 议 由 王 小 明 主 持";
-  std::vector<std::string> seen;
+  ScriptedRecognizer::Seen seen;
   Engine engine = engine_with_model(
       {{}, {.found = {span(3, 6, Kind::Person, Source::Ner)}, .unsure = {}, .fail = false}}, &seen);
   const std::vector<Span> spans = detect(engine, text, false);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], text);
-  EXPECT_EQ(seen[1], "会议由王小明主持");
+  ASSERT_EQ(seen.texts.size(), 2u);
+  EXPECT_EQ(seen.texts[0], text);
+  EXPECT_EQ(seen.texts[1], "会议由王小明主持");
   EXPECT_THAT(spans, ElementsAre(span(6, 11, Kind::Person, Source::Ner)));
 }
 

@@ -146,7 +146,7 @@ TEST(ReflowTest, MapPointsAtInputPositions) {
     SCOPED_TRACE(c.input);
     const std::optional<Reflowed> got = reflow_text(decode_utf8(c.input), c.join);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->map, c.map);
+    EXPECT_EQ(got->map.entries(), c.map);
   }
 }
 

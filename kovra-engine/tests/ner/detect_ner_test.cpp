@@ -58,10 +58,11 @@ TEST_F(DetectNerTest, FindsEntitiesInCharacterPositions) {
   };
   for (const Case& c : cases) {
     const TextIndex index = index_text(c.text);
-    const Result<std::vector<Span>> found = detect_ner(model, index);
+    NerRun run;
+    const Result<std::vector<Span>> found = detect_ner(model, index, run);
     ASSERT_TRUE(found.has_value()) << c.text << ": " << found.error().display();
     EXPECT_THAT(*found, ElementsAreArray(c.expected)) << c.text;
-    EXPECT_THAT(model.unsure, IsEmpty()) << c.text;
+    EXPECT_THAT(run.unsure, IsEmpty()) << c.text;
   }
 }
 
@@ -81,16 +82,14 @@ TEST_F(DetectNerTest, RecallModeAppendsTheRecallLabellingWhenItDiffers) {
       {0, 0.1f, {}},
   };
   for (const Case& c : cases) {
-    model.mode = c.mode;
-    model.threshold = c.threshold;
     const Span earlier = ner(50, 51, Kind::Org);
-    model.unsure = {earlier};  // never emptied by a run
-    const Result<std::vector<Span>> found = detect_ner(model, index);
+    NerRun run{c.mode, c.threshold, {earlier}};  // the list is never emptied by a run
+    const Result<std::vector<Span>> found = detect_ner(model, index, run);
     ASSERT_TRUE(found.has_value()) << c.mode << " " << c.threshold;
     EXPECT_THAT(*found, ElementsAre(ner(2, 3, Kind::Person))) << c.mode << " " << c.threshold;
     std::vector<Span> expected = {earlier};
     expected.insert(expected.end(), c.unsure.begin(), c.unsure.end());
-    EXPECT_THAT(model.unsure, ElementsAreArray(expected)) << c.mode << " " << c.threshold;
+    EXPECT_THAT(run.unsure, ElementsAreArray(expected)) << c.mode << " " << c.threshold;
   }
 }
 
@@ -100,7 +99,8 @@ TEST_F(DetectNerTest, OverlappingWindowsReportTheSharedTokensTwice) {
   // and 254) is cut by the end of the first window.
   const std::string text = repeat("在", 240) + "李" + repeat("在", 12) + "张三";
   const TextIndex index = index_text(text);
-  const Result<std::vector<Span>> found = detect_ner(model, index);
+  NerRun run;
+  const Result<std::vector<Span>> found = detect_ner(model, index, run);
   ASSERT_TRUE(found.has_value()) << found.error().display();
   EXPECT_THAT(*found, ElementsAre(ner(240, 241, Kind::Person), ner(253, 254, Kind::Person),
                                   ner(240, 241, Kind::Person), ner(253, 255, Kind::Person)));
@@ -112,18 +112,19 @@ TEST_F(DetectNerTest, UnusableOutputOrNoSessionIsAModelError) {
   const std::string text = "张三";
   const TextIndex index = index_text(text);
   NerModel model = load("no_logits.onnx");
-  const Result<std::vector<Span>> failed = detect_ner(model, index);
+  NerRun run;
+  const Result<std::vector<Span>> failed = detect_ner(model, index, run);
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind, ErrorKind::Model);
 
   NerModel unloaded;
-  const Result<std::vector<Span>> found = detect_ner(unloaded, index);
+  const Result<std::vector<Span>> found = detect_ner(unloaded, index, run);
   ASSERT_FALSE(found.has_value());
   EXPECT_EQ(found.error().kind, ErrorKind::Model);
   // Without tokens the model is never run, so even a model without a session answers nothing.
   const std::string blank = "  ";
   const TextIndex blank_index = index_text(blank);
-  const Result<std::vector<Span>> none = detect_ner(unloaded, blank_index);
+  const Result<std::vector<Span>> none = detect_ner(unloaded, blank_index, run);
   ASSERT_TRUE(none.has_value());
   EXPECT_THAT(*none, IsEmpty());
 }

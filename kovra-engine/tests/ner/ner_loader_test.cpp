@@ -35,8 +35,6 @@ TEST(NerLoaderTest, LoadsTheFixtureModel) {
   EXPECT_EQ(model->unk_id, 1u);
   EXPECT_EQ(model->cls_id, 2u);
   EXPECT_EQ(model->sep_id, 3u);
-  EXPECT_EQ(model->mode, 0u);
-  EXPECT_THAT(model->unsure, IsEmpty());
   EXPECT_EQ(model->recognizer, nullptr);
 }
 

@@ -1,0 +1,59 @@
+// A filter over one text that answers "can this byte string occur in the text?" from tables of
+// the bytes, byte pairs and byte triples that occur in it: no for a string with a byte, pair or
+// triple that never occurs (certain), maybe otherwise. Built in one pass over the text, it lets a
+// search skip a pattern whose required literals (regex_literals.h) cannot occur, so that the
+// passes of a detection share one scan of the text instead of each running its patterns over
+// all of it.
+//
+// While a `ScopedLiteralFilter` is alive, every `Regex` search on the same thread whose subject
+// lies inside the filtered text consults the filter first (regex.h). The filter borrows the text;
+// both must outlive the scope. A built filter is immutable and safe to share between threads;
+// each thread installs it with its own scope.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kovra {
+
+class LiteralFilter {
+ public:
+  explicit LiteralFilter(std::string_view text);
+
+  // False when `literal` certainly does not occur in the text.
+  bool may_contain(std::string_view literal) const;
+  // True when `subject` is the text or a part of it (same memory).
+  bool covers(std::string_view subject) const;
+  // A number no other filter of this process has; answers may be remembered under it.
+  std::uint64_t id() const { return id_; }
+
+ private:
+  bool has_triple(unsigned char a, unsigned char b, unsigned char c) const;
+
+  std::string_view text_;
+  std::uint64_t id_;
+  std::array<std::uint64_t, 4> bytes_{};  // one bit per byte value
+  std::vector<std::uint64_t> pairs_;      // one bit per pair of byte values
+  std::vector<std::uint64_t> triples_;    // hashed triples, 2^triple_bits_ bits
+  unsigned triple_bits_ = 0;
+};
+
+// The filter the searches of this thread consult, or null.
+const LiteralFilter* current_literal_filter();
+
+// Installs a filter for the searches of the current thread until the scope ends (the previous
+// one comes back then).
+class ScopedLiteralFilter {
+ public:
+  explicit ScopedLiteralFilter(const LiteralFilter& filter);
+  ~ScopedLiteralFilter();
+  ScopedLiteralFilter(const ScopedLiteralFilter&) = delete;
+  ScopedLiteralFilter& operator=(const ScopedLiteralFilter&) = delete;
+
+ private:
+  const LiteralFilter* previous_;
+};
+
+}  // namespace kovra

@@ -1,0 +1,538 @@
+#include "text/regex_literals.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "kovra/text.h"
+
+namespace kovra {
+namespace {
+
+// Bounds that keep the analysis small: beyond them a node simply gives up its exact strings or
+// its literals, which only makes the answer less useful, never wrong.
+constexpr std::size_t kMaxExact = 64;         // strings of an exact set
+constexpr std::size_t kMaxExactBytes = 64;    // bytes of one exact string
+constexpr std::size_t kMaxNeeded = 1024;      // strings of a needed set
+constexpr std::size_t kMaxClassMembers = 16;  // listed characters of a class taken as exact
+
+using Strings = std::vector<std::string>;
+
+// What the analysis knows about one node of the pattern.
+struct Info {
+  std::optional<Strings> exact;   // the node matches exactly one of these strings
+  std::optional<Strings> needed;  // every match of the node holds one of these (none empty)
+};
+
+Strings sorted_unique(Strings s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+  return s;
+}
+
+Info exact_info(Strings strings) {
+  Info info;
+  info.exact = sorted_unique(std::move(strings));
+  return info;
+}
+
+Info empty_width() { return exact_info({std::string()}); }
+
+// An exact set as needed strings: none when the node may match the empty string.
+std::optional<Strings> needed_of(const Strings& exact) {
+  if (exact.empty()) return std::nullopt;
+  for (const std::string& s : exact) {
+    if (s.empty()) return std::nullopt;
+  }
+  return exact;
+}
+
+std::size_t shortest(const Strings& s) {
+  std::size_t n = SIZE_MAX;
+  for (const std::string& x : s) n = std::min(n, x.size());
+  return n;
+}
+
+// The more selective of two needed sets: longer shortest string, then fewer strings.
+bool better(const Strings& a, const Strings& b) {
+  const std::size_t la = shortest(a);
+  const std::size_t lb = shortest(b);
+  if (la != lb) return la > lb;
+  return a.size() < b.size();
+}
+
+// The set without the strings that hold another of its strings: a text that holds 号楼 holds 号.
+// Large sets (word lists) are left as they are: the pairwise test would cost more than it saves.
+Strings minimal(const Strings& s) {
+  if (s.size() > kMaxExact) return s;
+  Strings out;
+  for (const std::string& x : s) {
+    const bool redundant = std::any_of(s.begin(), s.end(), [&](const std::string& y) {
+      return y.size() < x.size() && x.find(y) != std::string::npos;
+    });
+    if (!redundant) out.push_back(x);
+  }
+  return out;
+}
+
+// The most selective needed set the node offers.
+std::optional<Strings> best(const Info& info) {
+  std::optional<Strings> from_exact;
+  if (info.exact) from_exact = needed_of(*info.exact);
+  std::optional<Strings> chosen = info.needed;
+  if (from_exact && (!chosen || better(*from_exact, *chosen))) chosen = from_exact;
+  if (chosen) chosen = minimal(*chosen);
+  return chosen;
+}
+
+// Every string of `a` followed by every string of `b`, or none when that is too many or too long.
+std::optional<Strings> cross(const Strings& a, const Strings& b) {
+  if (a.size() * b.size() > kMaxExact) return std::nullopt;
+  Strings out;
+  for (const std::string& x : a) {
+    for (const std::string& y : b) {
+      if (x.size() + y.size() > kMaxExactBytes) return std::nullopt;
+      out.push_back(x + y);
+    }
+  }
+  return sorted_unique(std::move(out));
+}
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char32_t hex_value(char c) {
+  if (c >= '0' && c <= '9') return static_cast<char32_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<char32_t>(c - 'a' + 10);
+  return static_cast<char32_t>(c - 'A' + 10);
+}
+
+bool is_ascii_letter_or_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A recursive-descent reading of the pattern. `ok_` turns false on anything the analysis does
+// not understand; the whole answer is then empty.
+class Analysis {
+ public:
+  explicit Analysis(std::string_view pattern) : p_(pattern) {}
+
+  Strings run() {
+    const Info info = alternation();
+    if (!ok_ || i_ != p_.size()) return {};
+    std::optional<Strings> needed = best(info);
+    return needed ? sorted_unique(std::move(*needed)) : Strings{};
+  }
+
+ private:
+  bool more() const { return i_ < p_.size(); }
+  bool at(std::string_view s) const { return p_.substr(i_, s.size()) == s; }
+  Info give_up() {
+    ok_ = false;
+    return {};
+  }
+
+  Info alternation() {
+    std::vector<Info> branches;
+    branches.push_back(concatenation());
+    while (ok_ && more() && p_[i_] == '|') {
+      ++i_;
+      branches.push_back(concatenation());
+    }
+    if (!ok_) return {};
+    if (branches.size() == 1) return branches.front();
+    Info out;
+    Strings exact;
+    bool all_exact = true;
+    Strings needed;
+    bool all_needed = true;
+    for (const Info& b : branches) {
+      if (all_exact && b.exact && exact.size() + b.exact->size() <= kMaxExact) {
+        exact.insert(exact.end(), b.exact->begin(), b.exact->end());
+      } else {
+        all_exact = false;
+      }
+      const std::optional<Strings> n = best(b);
+      if (all_needed && n && needed.size() + n->size() <= kMaxNeeded) {
+        needed.insert(needed.end(), n->begin(), n->end());
+      } else {
+        all_needed = false;
+      }
+    }
+    if (all_exact) out.exact = sorted_unique(std::move(exact));
+    if (all_needed) out.needed = sorted_unique(std::move(needed));
+    return out;
+  }
+
+  Info concatenation() {
+    Strings chain = {std::string()};  // exact strings of the items since the last break
+    bool whole = true;                // the chain covers the whole concatenation
+    std::optional<Strings> found;
+    const auto consider = [&](const std::optional<Strings>& s) {
+      if (s && (!found || better(*s, *found))) found = s;
+    };
+    while (ok_ && more() && p_[i_] != '|' && p_[i_] != ')') {
+      if (append_plain_char(chain)) continue;
+      Info item = atom();
+      if (!ok_) return {};
+      item = quantified(std::move(item));
+      if (!ok_) return {};
+      std::optional<Strings> joined;
+      if (item.exact) joined = cross(chain, *item.exact);
+      if (joined) {
+        chain = std::move(*joined);
+        continue;
+      }
+      consider(needed_of(chain));
+      consider(best(item));
+      whole = false;
+      chain = item.exact ? *item.exact : Strings{std::string()};
+    }
+    Info out;
+    consider(needed_of(chain));
+    if (whole) out.exact = chain;
+    out.needed = found;
+    return out;
+  }
+
+  // The common case of a plain character without a quantifier, added to every string of the
+  // chain in place; false (nothing read) for anything else.
+  bool append_plain_char(Strings& chain) {
+    static constexpr std::string_view kSpecial = "\\.+*?()[]{}|^$";
+    if (kSpecial.find(p_[i_]) != std::string_view::npos) return false;
+    const std::size_t start = i_;
+    const std::string_view ch = next_char();
+    const bool quantified =
+        more() && (p_[i_] == '*' || p_[i_] == '+' || p_[i_] == '?' ||
+                   (p_[i_] == '{' && i_ + 1 < p_.size() && p_[i_ + 1] >= '0' && p_[i_ + 1] <= '9'));
+    const bool fits = std::all_of(chain.begin(), chain.end(), [&](const std::string& x) {
+      return x.size() + ch.size() <= kMaxExactBytes;
+    });
+    if (quantified || !fits) {
+      i_ = start;
+      return false;
+    }
+    for (std::string& x : chain) x += ch;
+    return true;
+  }
+
+  // Applies the quantifiers that follow an item.
+  Info quantified(Info item) {
+    while (ok_ && more()) {
+      std::size_t min = 0;
+      std::size_t max = SIZE_MAX;
+      const char c = p_[i_];
+      if (c == '*') {
+        ++i_;
+      } else if (c == '+') {
+        min = 1;
+        ++i_;
+      } else if (c == '?') {
+        max = 1;
+        ++i_;
+      } else if (c == '{') {
+        if (!repetition(min, max)) return item;  // a literal brace, read as the next item
+      } else {
+        return item;
+      }
+      if (more() && (p_[i_] == '?' || p_[i_] == '+')) ++i_;  // lazy or possessive
+      if (min == 0) {
+        if (max == 1 && item.exact && item.exact->size() < kMaxExact) {
+          Strings e = *item.exact;
+          e.push_back(std::string());
+          item = exact_info(std::move(e));
+        } else {
+          item = Info{};
+        }
+      } else if (!(min == 1 && max == 1)) {
+        Info repeated;
+        repeated.needed = best(item);
+        item = std::move(repeated);
+      }
+    }
+    return item;
+  }
+
+  // Reads `{n}`, `{n,}` or `{n,m}` at `i_`; false (and `i_` unchanged) when it is none of these.
+  bool repetition(std::size_t& min, std::size_t& max) {
+    std::size_t j = i_ + 1;
+    const auto number = [&](std::size_t& value) {
+      const std::size_t begin = j;
+      value = 0;
+      while (j < p_.size() && p_[j] >= '0' && p_[j] <= '9' && j - begin < 6) {
+        value = value * 10 + static_cast<std::size_t>(p_[j] - '0');
+        ++j;
+      }
+      return j > begin;
+    };
+    if (!number(min)) return false;
+    max = min;
+    if (j < p_.size() && p_[j] == ',') {
+      ++j;
+      if (!number(max)) max = SIZE_MAX;
+    }
+    if (j >= p_.size() || p_[j] != '}') return false;
+    i_ = j + 1;
+    return true;
+  }
+
+  Info atom() {
+    const char c = p_[i_];
+    switch (c) {
+      case '(':
+        return group();
+      case '[':
+        ++i_;
+        return char_class();
+      case '.':
+        ++i_;
+        return Info{};
+      case '^':
+      case '$':
+        ++i_;
+        return empty_width();
+      case '\\':
+        ++i_;
+        return escape();
+      case '*':
+      case '+':
+      case '?':
+        return give_up();
+      default:
+        return exact_info({std::string(next_char())});
+    }
+  }
+
+  // One UTF-8 character at `i_`, consumed (the pattern is valid UTF-8).
+  std::string_view next_char() {
+    char32_t ignored;
+    const std::size_t n = std::max<std::size_t>(decode_at(p_, i_, ignored), 1);
+    const std::string_view ch = p_.substr(i_, n);
+    i_ += ch.size();
+    return ch;
+  }
+
+  Info group() {
+    ++i_;  // (
+    if (at("?")) {
+      ++i_;
+      if (at(":") || at(">")) {
+        ++i_;
+        return group_body();
+      }
+      if (at("=") || at("!") || at("<=") || at("<!")) {
+        i_ += at("<") ? 2 : 1;
+        group_body();  // a look-around reads characters outside the match
+        return ok_ ? empty_width() : Info{};
+      }
+      if (at("P<") || at("<") || at("'")) {
+        const char close = at("'") ? '\'' : '>';
+        const std::size_t end = p_.find(close, i_ + 1);
+        if (end == std::string_view::npos) return give_up();
+        i_ = end + 1;
+        return group_body();
+      }
+      // Inline flags: (?flags) or (?flags:...). Case folding and extended mode change what
+      // the literals mean; other flags do not.
+      const std::size_t begin = i_;
+      while (more() && (is_ascii_letter_or_digit(p_[i_]) || p_[i_] == '-')) ++i_;
+      const std::string_view flags = p_.substr(begin, i_ - begin);
+      if (flags.empty() || flags.find_first_of("ix") != std::string_view::npos) return give_up();
+      if (at(")")) {
+        ++i_;
+        return empty_width();
+      }
+      if (!at(":")) return give_up();
+      ++i_;
+      return group_body();
+    }
+    if (at("*")) return give_up();  // (*VERB)
+    return group_body();
+  }
+
+  Info group_body() {
+    Info inner = alternation();
+    if (!ok_ || !at(")")) return give_up();
+    ++i_;
+    return inner;
+  }
+
+  Info escape() {
+    if (!more()) return give_up();
+    const char c = p_[i_];
+    if (static_cast<unsigned char>(c) >= 0x80) return exact_info({std::string(next_char())});
+    ++i_;
+    switch (c) {
+      case 'x': {
+        const std::optional<char32_t> cp = hex_escape();
+        if (!cp) return give_up();
+        std::string out;
+        append_utf8(out, *cp);
+        return exact_info({out});
+      }
+      case 'n':
+        return exact_info({"\n"});
+      case 't':
+        return exact_info({"\t"});
+      case 'r':
+        return exact_info({"\r"});
+      case 'f':
+        return exact_info({"\f"});
+      case 'a':
+        return exact_info({"\a"});
+      case 'e':
+        return exact_info({"\x1B"});
+      case 'b':
+      case 'B':
+      case 'A':
+      case 'z':
+      case 'Z':
+      case 'G':
+        return empty_width();
+      case 'p':
+      case 'P':
+        skip_property_name();
+        return Info{};
+      case 'd':
+      case 'D':
+      case 's':
+      case 'S':
+      case 'w':
+      case 'W':
+      case 'h':
+      case 'H':
+      case 'v':
+      case 'V':
+      case 'R':
+      case 'X':
+      case 'N':
+      case 'C':
+        return Info{};
+      default:
+        if (is_ascii_letter_or_digit(c)) return give_up();  // \K, \Q, \1, \g, \k, …
+        return exact_info({std::string(1, c)});
+    }
+  }
+
+  // `\x{h…}` or `\xhh` with `i_` just after the x.
+  std::optional<char32_t> hex_escape() {
+    char32_t value = 0;
+    if (at("{")) {
+      const std::size_t end = p_.find('}', i_);
+      if (end == std::string_view::npos || end == i_ + 1 || end - i_ > 9) return std::nullopt;
+      for (std::size_t k = i_ + 1; k < end; ++k) {
+        if (!is_hex(p_[k])) return std::nullopt;
+        value = value * 16 + hex_value(p_[k]);
+      }
+      i_ = end + 1;
+    } else {
+      if (i_ + 2 > p_.size() || !is_hex(p_[i_]) || !is_hex(p_[i_ + 1])) return std::nullopt;
+      value = hex_value(p_[i_]) * 16 + hex_value(p_[i_ + 1]);
+      i_ += 2;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return value;
+  }
+
+  void skip_property_name() {
+    if (at("{")) {
+      const std::size_t end = p_.find('}', i_);
+      i_ = end == std::string_view::npos ? p_.size() : end + 1;
+    } else if (more()) {
+      ++i_;
+    }
+  }
+
+  // A class with `i_` just after the `[`: exact when it lists a few characters, else any.
+  Info char_class() {
+    bool simple = true;
+    if (at("^")) {
+      simple = false;
+      ++i_;
+    }
+    Strings members;
+    for (bool first = true;; first = false) {
+      if (!more()) return give_up();
+      if (p_[i_] == ']' && !first) {
+        ++i_;
+        break;
+      }
+      if (at("[:")) {
+        const std::size_t end = p_.find(":]", i_ + 2);
+        if (end == std::string_view::npos) return give_up();
+        i_ = end + 2;
+        simple = false;
+        continue;
+      }
+      std::optional<std::string> member = class_member();
+      if (!ok_) return {};
+      if (!member) simple = false;
+      if (more() && p_[i_] == '-' && i_ + 1 < p_.size() && p_[i_ + 1] != ']') {
+        ++i_;  // a range
+        class_member();
+        if (!ok_) return {};
+        simple = false;
+        continue;
+      }
+      if (member) members.push_back(std::move(*member));
+    }
+    if (!simple || members.empty() || members.size() > kMaxClassMembers) return Info{};
+    return exact_info(std::move(members));
+  }
+
+  // One member of a class: its character, or none for a class escape such as \d or \p{Han}.
+  std::optional<std::string> class_member() {
+    if (p_[i_] != '\\') return std::string(next_char());
+    ++i_;
+    if (!more()) {
+      give_up();
+      return std::nullopt;
+    }
+    const char c = p_[i_];
+    if (static_cast<unsigned char>(c) >= 0x80) return std::string(next_char());
+    ++i_;
+    switch (c) {
+      case 'x': {
+        const std::optional<char32_t> cp = hex_escape();
+        if (!cp) {
+          give_up();
+          return std::nullopt;
+        }
+        std::string out;
+        append_utf8(out, *cp);
+        return out;
+      }
+      case 'n':
+        return "\n";
+      case 't':
+        return "\t";
+      case 'r':
+        return "\r";
+      case 'f':
+        return "\f";
+      case 'p':
+      case 'P':
+        skip_property_name();
+        return std::nullopt;
+      default:
+        if (is_ascii_letter_or_digit(c)) return std::nullopt;  // \d, \s, \w, … or unknown
+        return std::string(1, c);
+    }
+  }
+
+  std::string_view p_;
+  std::size_t i_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::vector<std::string> required_literals(std::string_view pattern) {
+  if (!utf8_valid(pattern)) return {};
+  return Analysis(pattern).run();
+}
+
+}  // namespace kovra

@@ -1,0 +1,23 @@
+// The literals a pattern needs: byte strings of which every match of the pattern holds at least
+// one. A text that holds none of them cannot match, so the search can be skipped without
+// running the pattern (see literal_filter.h).
+//
+// The analysis reads a pattern as handed to a back end (the output of the dialect translator, in
+// RE2 or PCRE2 syntax) and is conservative: whatever it does not understand (case-insensitive or
+// extended mode, back-references, `\K`, `\Q…\E`, branch reset) makes it answer no literals,
+// which never skips a search. Character classes of a few listed characters count as those
+// characters; every other class, `.` and the escapes `\d`, `\s`, `\w`, `\p{…}` count as any
+// character. Pure function; safe to call from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovra {
+
+// Every match of `pattern` holds one of the answered strings (none empty). An empty answer
+// means the analysis found no such set.
+std::vector<std::string> required_literals(std::string_view pattern);
+
+}  // namespace kovra
