@@ -238,7 +238,12 @@ void AppWindow::connect_drops() {
                      gdk_drag_status(context, GDK_ACTION_COPY, time);
                      self->drag_.x = x;
                      self->drag_.y = y;
-                     if (!self->drag_.inside) ++self->drag_serial_;  // a new entry
+                     if (!self->drag_.inside) {
+                       // A new entry: its paths are asked for again, even when the previous
+                       // drag's leave was cut short by this entry (or its data never came).
+                       ++self->drag_serial_;
+                       if (!self->drag_.dropping) self->drag_.requested = false;
+                     }
                      self->drag_.inside = true;
                      if (!self->drag_.requested) {
                        self->drag_.requested = true;

@@ -180,7 +180,9 @@ def drag(target, x, y, drop):
         pump({"XdndFinished"}, 10)
     else:
         send(target, "XdndLeave", source, 0)
-        pump(set(), 0.5)
+        # The window decides on a leave a moment later, unless a new drag has entered by then;
+        # give it that moment even on a busy machine before the next drag enters.
+        pump(set(), 2.0)
 
 
 deadline = time.time() + 100
