@@ -154,7 +154,7 @@ void take_cell(std::u32string_view chars, std::size_t begin, std::size_t end, Ki
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 1: delimited tables.
+// Delimited tables.
 
 struct Cell {
   std::size_t begin = 0;  // character range in the text, not trimmed
@@ -292,7 +292,7 @@ class DelimitedTables {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Part 2: rosters with blank-separated fields.
+// Rosters with blank-separated fields.
 
 bool is_field_break(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
