@@ -219,7 +219,7 @@ namespace {
 
 std::optional<std::string> refuse_relative(const fs::path& path) {
   if (path.is_absolute()) return std::nullopt;
-  return std::string(messages::kPathNotAbsolute) + path.string();
+  return std::string(messages::kOpenPathNotAbsolute) + path.string();
 }
 
 // Asks the file manager over the session bus to show `item` selected; false when no file

@@ -16,7 +16,7 @@ inline constexpr std::string_view kDialogChoose = "选择";
 inline constexpr std::string_view kDialogCancel = "取消";
 
 // The file manager refuses a relative path: "只能打开绝对路径：PATH".
-inline constexpr std::string_view kPathNotAbsolute = "只能打开绝对路径：";
+inline constexpr std::string_view kOpenPathNotAbsolute = "只能打开绝对路径：";
 // Neither the file manager nor "xdg-open" could show a file, logged as "无法打开文件夹：REASON".
 inline constexpr std::string_view kShowInFolderFailedPrefix = "无法打开文件夹：";
 
