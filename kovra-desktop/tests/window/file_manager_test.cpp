@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "kovra/files.h"
 #include "desktop_services.h"
 #include "gobject_ptr.h"
+#include "kovra/files.h"
 #include "support/temp_folder.h"
 
 namespace kovra {
