@@ -26,14 +26,6 @@ namespace {
 
 CommandResult fail_with(std::string_view message) { return std::unexpected(std::string(message)); }
 
-// Whether `target` would replace `source`: the same file on disk (through any spelling of the
-// path or a link), or, when either cannot be examined, the same path.
-bool same_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-  std::error_code error;
-  if (std::filesystem::equivalent(source, target, error)) return true;
-  return source.lexically_normal() == target.lexically_normal();
-}
-
 // Writes the copy and answers where it went. The source is compared again at writing, so a file
 // put in the chosen place meanwhile cannot turn the copy into an overwrite of its source.
 CommandResult save_copy(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -60,7 +52,7 @@ CommandResult export_file(CommandContext& context, const CommandArgs& args) {
   const std::optional<std::filesystem::path> target =
       save_dialog(context.platform.dialogs, source, kModeDesensitised, extension);
   if (!target) return null_answer();
-  if (same_file(source, *target)) return fail_with(kCannotOverwriteSource);
+  if (would_replace_source(source, *target)) return fail_with(kCannotOverwriteSource);
   Result<RedactedDocument> redacted = [&]() -> Result<RedactedDocument> {
     Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
     if (!*open) return fail(ErrorKind::Plain, std::string(messages::kNoOpenDocument));
@@ -94,7 +86,7 @@ CommandResult restore_flow(CommandContext& context, const std::filesystem::path&
   const std::optional<std::filesystem::path> target =
       save_dialog(context.platform.dialogs, source, kModeRestored, extension);
   if (!target) return null_answer();
-  if (same_file(source, *target)) return fail_with(kCannotOverwriteSource);
+  if (would_replace_source(source, *target)) return fail_with(kCannotOverwriteSource);
   return save_copy(source, *target, restored->bytes, restored->count);
 }
 

@@ -109,6 +109,12 @@ Result<RestoredDocument> restore_document(const Document& document, const MaskSe
 // made from: when `target` is the same file as `source` (the same device and inode: also through
 // a link, another spelling of the path or a hard link) it fails with `kCannotOverwriteSource` and
 // writes nothing. Other failures are the `Io` errors of writing.
+// True when writing `target` would replace `source`: both name one file on disk (the same device
+// and inode, through any spelling of the path, a link or a hard link), or, when either cannot be
+// examined, the two paths are the same once normalised. A caller checks this before it records
+// anything for a copy; `save_document_copy` checks it again when it writes.
+bool would_replace_source(const std::filesystem::path& source, const std::filesystem::path& target);
+
 Result<void> save_document_copy(const std::filesystem::path& source,
                                 const std::filesystem::path& target, std::string_view bytes);
 

@@ -7,22 +7,20 @@
 #include "kovra/files.h"
 
 namespace kovra {
-namespace {
 
-// True when both paths name one file: the same device and inode after following links. A target
-// that does not exist yet is never the source.
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+bool would_replace_source(const std::filesystem::path& source,
+                          const std::filesystem::path& target) {
+  struct stat a {};
+  struct stat b {};
+  if (::stat(source.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
+  return source.lexically_normal() == target.lexically_normal();
 }
-
-}  // namespace
 
 Result<void> save_document_copy(const std::filesystem::path& source,
                                 const std::filesystem::path& target, std::string_view bytes) {
-  if (same_file(source, target)) {
+  if (would_replace_source(source, target)) {
     return fail(ErrorKind::Io, std::string(kCannotOverwriteSource));
   }
   return write_file_atomically(target, bytes);
