@@ -5,16 +5,30 @@
 #include "kovra/document_loading.h"
 #include "kovra/files.h"
 #include "kovra/text.h"
+#include "legacy/excel97_reader.h"
 #include "loading/messages.h"
 #include "office/encrypted_package.h"
 #include "office/messages.h"
 #include "office/ooxml_reader.h"
+#include "office/xlsx_builder.h"
 
 namespace kovra {
 namespace {
 
 bool is_legacy_extension(std::string_view extension) {
   return extension == "doc" || extension == "xls" || extension == "ppt";
+}
+
+// A 97-2003 workbook, converted to a new .xlsx and read as one.
+Result<Document> read_converted_excel(std::string_view extension, std::string_view bytes) {
+  Result<std::vector<LegacySheet>> sheets = read_xls97(bytes);
+  if (!sheets) return fail(sheets.error());
+  Result<std::string> package = build_xlsx(*sheets);
+  if (!package) return fail(package.error());
+  Result<Document> doc = read_ooxml(FileKind::Excel, *package);
+  if (!doc) return fail(doc.error());
+  doc->converted_from = std::string(extension);
+  return doc;
 }
 
 }  // namespace
@@ -24,6 +38,7 @@ Result<Document> read_office(FileKind kind, std::string_view extension, std::str
     if (is_encrypted_package(bytes)) {
       return fail(ErrorKind::Format, std::string(office_messages::kPasswordProtected));
     }
+    if (kind == FileKind::Excel) return read_converted_excel(extension, bytes);
     return fail(ErrorKind::Format, std::string(loading_messages::kLegacyOfficeNotYet));
   }
   if (is_legacy_extension(extension)) {
