@@ -73,8 +73,8 @@ inline std::string biff_rk(std::uint16_t row, std::uint16_t column, std::uint32_
 inline std::string biff_boolerr(std::uint16_t row, std::uint16_t column, std::uint8_t value,
                                 bool error) {
   return biff_record(0x0205,
-                     cell_head(row, column, 15) + std::string{static_cast<char>(value),
-                                                              static_cast<char>(error ? 1 : 0)});
+                     cell_head(row, column, 15) +
+                         std::string{static_cast<char>(value), static_cast<char>(error ? 1 : 0)});
 }
 // A formula whose cached value is `value` (8 bytes), with an empty expression.
 inline std::string biff_formula(std::uint16_t row, std::uint16_t column, std::string value,
@@ -99,9 +99,25 @@ inline std::string biff_sst(std::uint32_t count, std::string_view items) {
 }
 inline std::string biff_continue(std::string_view data) { return biff_record(0x003C, data); }
 
+// An SST record of any number of strings, going on in CONTINUE records as a writer does: each
+// record at most 8,224 bytes, cut between strings.
+inline std::string biff_sst_records(const std::vector<std::u16string>& strings) {
+  constexpr std::size_t kMaxRecordData = 8224;
+  std::vector<std::string> records = {u32le(static_cast<std::uint32_t>(strings.size())) +
+                                      u32le(static_cast<std::uint32_t>(strings.size()))};
+  for (const std::u16string& s : strings) {
+    const std::string item = sst_item(s);
+    if (records.back().size() + item.size() > kMaxRecordData) records.emplace_back();
+    records.back() += item;
+  }
+  std::string out = biff_record(0x00FC, records.front());
+  for (std::size_t i = 1; i < records.size(); ++i) out += biff_continue(records[i]);
+  return out;
+}
+
 struct BiffSheet {
   std::string name;
-  std::string records;  // the cell records between the sheet's BOF and EOF
+  std::string records;    // the cell records between the sheet's BOF and EOF
   std::uint8_t type = 0;  // 0 worksheet, 2 chart
 };
 
