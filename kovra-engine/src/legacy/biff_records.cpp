@@ -51,12 +51,7 @@ bool ContinuedBytes::settle() {
   return fragment_ < fragments_.size();
 }
 
-bool ContinuedBytes::at_end() const {
-  for (std::size_t f = fragment_; f < fragments_.size(); ++f) {
-    if (fragments_[f].size() > (f == fragment_ ? position_ : 0)) return false;
-  }
-  return true;
-}
+bool ContinuedBytes::at_end() { return !settle(); }
 
 std::optional<std::uint8_t> ContinuedBytes::u8() {
   if (!settle()) return std::nullopt;

@@ -81,8 +81,9 @@ class ContinuedBytes {
   // bit says how the rest is stored.
   bool characters(std::size_t count, bool wide, std::string& utf16le);
 
-  // True when every byte has been read.
-  bool at_end() const;
+  // True when every byte has been read. Moves past the records that are used up, so that a
+  // string read next starts at the front of the next record.
+  bool at_end();
 
  private:
   // Moves past exhausted fragments; false when none is left.
