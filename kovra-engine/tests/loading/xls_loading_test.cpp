@@ -158,6 +158,12 @@ TEST(XlsLoadingTest, BrokenWorkbooksFailWithTheirTexts) {
   std::string numbers;
   for (std::uint16_t r = 0; r < 1000; ++r) numbers += testing_support::biff_number(r, 0, r);
   const std::string long_sheet = xls_bytes(biff_workbook("", {{"S", numbers}}));
+  // The same workbook whose stream's sector chain points back to its first sector from its
+  // second: the container reads the first two sectors again and again.
+  testing_support::CompoundBytes looping = testing_support::compound_bytes(
+      {.streams = {{"Workbook", biff_workbook("", {{"S", numbers}})}}});
+  testing_support::set_u32(looping.bytes, looping.fat_entry(looping.streams[0].start + 1),
+                           looping.streams[0].start);
   struct Case {
     std::string name;
     std::string file_name;
@@ -172,6 +178,8 @@ TEST(XlsLoadingTest, BrokenWorkbooksFailWithTheirTexts) {
        "Excel 97-2003 文件读取失败：文件目录已损坏"},
       {"cut off inside a sheet's records", "cut-sheet.xls",
        long_sheet.substr(0, long_sheet.size() - 512 * 3), "工作表 S 读取失败：工作簿记录已损坏"},
+      {"a looping sector chain", "looping.xls", looping.bytes,
+       "工作表 S 读取失败：工作簿记录已损坏"},
       {"a bad sector size", "header.xls",
        [&] {
          std::string b = good;
