@@ -35,8 +35,8 @@ std::uint16_t u16_at(std::string_view b, std::size_t at) {
                                     static_cast<unsigned char>(b[at + 1]) << 8);
 }
 std::uint32_t u32_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(u16_at(b, at)) |
-         static_cast<std::uint32_t>(u16_at(b, at + 2)) << 16;
+  return static_cast<std::uint32_t>(u16_at(b, at)) | static_cast<std::uint32_t>(u16_at(b, at + 2))
+                                                         << 16;
 }
 
 void add_text(std::string text, PptContext context, PptWalk& walk) {

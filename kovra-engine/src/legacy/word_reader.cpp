@@ -29,8 +29,8 @@ std::uint16_t u16_at(std::string_view b, std::size_t at) {
                                     static_cast<unsigned char>(b[at + 1]) << 8);
 }
 std::uint32_t u32_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(u16_at(b, at)) |
-         static_cast<std::uint32_t>(u16_at(b, at + 2)) << 16;
+  return static_cast<std::uint32_t>(u16_at(b, at)) | static_cast<std::uint32_t>(u16_at(b, at + 2))
+                                                         << 16;
 }
 
 // The piece table (PlcPcd) inside the Clx, or the reader's error.
