@@ -94,23 +94,33 @@ bool has_visible(std::u32string_view text) {
 std::u32string clean_text(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  // One flag per open field: true inside its instructions, false inside its result.
+  // One flag per open field: true inside its instructions, false inside its result; and how
+  // many open fields are inside their instructions. A field nested in another's instructions is
+  // part of them, its result included.
   std::vector<bool> fields;
+  std::size_t in_instructions = 0;
   for (const char32_t c : text) {
     switch (c) {
       case 0x13:
         fields.push_back(true);
+        ++in_instructions;
         continue;
       case 0x14:
-        if (!fields.empty()) fields.back() = false;
+        if (!fields.empty() && fields.back()) {
+          fields.back() = false;
+          --in_instructions;
+        }
         continue;
       case 0x15:
-        if (!fields.empty()) fields.pop_back();
+        if (!fields.empty()) {
+          if (fields.back()) --in_instructions;
+          fields.pop_back();
+        }
         continue;
       default:
         break;
     }
-    if (!fields.empty() && fields.back()) continue;
+    if (in_instructions > 0) continue;
     switch (c) {
       case 0x01:
       case 0x02:

@@ -7,7 +7,8 @@
 //   Result<std::vector<WordBlock>> blocks = read_word97(bytes);
 //
 // Field instructions (a hyperlink's target, a page number's code) never reach the text, only the
-// field's result does. Bounded: every offset is checked against its stream, and the pieces
+// field's result does; a field nested in another field's instructions goes with them, result and
+// all. Bounded: every offset is checked against its stream, and the pieces
 // together may not hold more text than the document stream could (pieces of a real document never
 // overlap), so a file whose pieces all point at one large range fails instead of growing the text
 // without bound. Stateless; safe to call from any thread.
