@@ -3,7 +3,9 @@
 // desensitised, saved as .docx or .pptx, opened again by LibreOffice, and restored.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "kovra/files.h"
 #include "kovra/masking.h"
 #include "kovra/text.h"
+#include "legacy/compound_file.h"
 #include "office/run_program.h"
 #include "support/document_checks.h"
 #include "support/temp_folder.h"
@@ -147,6 +150,82 @@ TEST_F(LegacyDocumentsTest, CopiesAreOpenXmlThatLibreOfficeOpensWithoutTheOrigin
     Result<Document> restored_doc = load_document_plain(back);
     ASSERT_TRUE(restored_doc) << restored_doc.error().display();
     EXPECT_EQ(restored_doc->text, doc->text);
+  }
+}
+
+void set_u32(std::string& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Byte offset of FAT entry `n` of a file whose FAT sectors are those the header lists.
+std::size_t fat_entry(const std::string& bytes, std::uint32_t n) {
+  const std::uint32_t sector_size = 1u << static_cast<unsigned char>(bytes[30]);
+  const std::size_t per_sector = sector_size / 4;
+  std::uint32_t fat_sector = 0;
+  std::memcpy(&fat_sector, bytes.data() + 76 + 4 * (n / per_sector), 4);
+  return (std::size_t{fat_sector} + 1) * sector_size + 4 * (n % per_sector);
+}
+
+TEST_F(LegacyDocumentsTest, RenamedTruncatedAndLoopingFilesGiveTheReadersMessages) {
+  const std::string doc = read_file(path("legacy/contract.doc")).value();
+  const std::string ppt = read_file(path("legacy/deck.ppt")).value();
+  const Result<CompoundFile> container = open_compound_file(doc);
+  ASSERT_TRUE(container) << container.error().display();
+  auto start_of = [&](std::string_view name) {
+    for (const DirEntry& e : container->directory) {
+      if (e.entry_name == name) return e.start_sector;
+    }
+    return 0xFFFFFFFFu;
+  };
+  std::uint32_t directory_start = 0;
+  std::memcpy(&directory_start, doc.data() + 48, 4);
+
+  std::string shift17 = doc;
+  shift17[30] = 17;
+  std::string directory_loop = doc;
+  set_u32(directory_loop, fat_entry(doc, directory_start), directory_start);
+  std::string stream_loop = doc;
+  const std::uint32_t word_start = start_of("WordDocument");
+  set_u32(stream_loop, fat_entry(doc, word_start), word_start);
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::optional<std::string> message;  // none: loads with the original text
+  };
+  const Case cases[] = {
+      {"slides.doc", ppt, "文件里缺少 WordDocument"},
+      {"contract.ppt", doc, "文件里缺少 PowerPoint Document"},
+      {"short.doc", doc.substr(0, 511), "不是 Office 97-2003 文件"},
+      {"short.ppt", ppt.substr(0, 511), "不是 Office 97-2003 文件"},
+      {"header-only.doc", doc.substr(0, 1024), "文件目录已损坏"},
+      {"shift.doc", shift17, "文件头已损坏"},
+      // The directory's first sector loops on itself: the entries after it are never reached.
+      {"directory-loop.doc", directory_loop, "文件里缺少 WordDocument"},
+      {"renamed.docx", doc, std::nullopt},
+  };
+  const Result<Document> original = load_document_plain(path("legacy/contract.doc"));
+  ASSERT_TRUE(original) << original.error().display();
+  TempFolder out("kovra-legacy-damaged");
+  for (const Case& c : cases) {
+    const fs::path file = out.path() / c.name;
+    ASSERT_TRUE(write_file_atomically(file, c.bytes));
+    const Result<Document> loaded = load_document_plain(file);
+    if (c.message) {
+      ASSERT_FALSE(loaded) << c.name;
+      EXPECT_EQ(loaded.error().message, *c.message) << c.name;
+    } else {
+      ASSERT_TRUE(loaded) << c.name << ": " << loaded.error().display();
+      EXPECT_EQ(loaded->text, original->text) << c.name;
+    }
+  }
+  // A document stream whose chain loops on its first sector ends after the FAT's length plus
+  // one sectors: the file loads or fails with a reader's message, and does so at once.
+  const fs::path looping = out.path() / "stream-loop.doc";
+  ASSERT_TRUE(write_file_atomically(looping, stream_loop));
+  const Result<Document> loaded = load_document_plain(looping);
+  if (!loaded) {
+    EXPECT_EQ(loaded.error().message, "文件结构不完整");
   }
 }
 
