@@ -8,74 +8,24 @@
 #include "kovra/text.h"
 #include "legacy/messages.h"
 #include "support/compound_bytes.h"
+#include "support/word_bytes.h"
 
 namespace kovra {
 namespace {
 
 using testing_support::compound_bytes;
+using testing_support::doc_bytes;
+using testing_support::narrow;
 using testing_support::set_u16;
 using testing_support::set_u32;
 using testing_support::u16le;
 using testing_support::u32le;
-
-// One piece of a document: its bytes in the document stream, 8-bit or UTF-16LE.
-struct Piece {
-  std::string bytes;
-  bool eight_bit = false;
-  std::uint32_t chars = 0;  // 0: as many as the bytes hold
-};
-
-Piece wide(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) bytes += u16le(static_cast<std::uint16_t>(c));
-  return {bytes};
-}
-Piece narrow(std::string bytes) { return {std::move(bytes), true}; }
-
-// The FIB's fixed part: base is where cbRgFcLcb stands (csw 14, cslw 22, as Word writes).
-constexpr std::size_t kBase = 36 + 2 * 14 + 4 * 22;
-constexpr std::size_t kTextAt = 1024;
-
-// A document stream holding `pieces` one after the other from byte 1024, and a table stream
-// whose Clx describes them. `flags` is the FIB's flag word (0x0200: the table is 1Table).
-struct WordStreams {
-  std::string word;
-  std::string table;
-};
-
-WordStreams word_streams(const std::vector<Piece>& pieces, std::uint16_t flags = 0x0200,
-                         std::string clx_prefix = "") {
-  WordStreams s;
-  s.word.assign(kTextAt, '\0');
-  set_u16(s.word, 0, 0xA5EC);
-  set_u16(s.word, 10, flags);
-  set_u16(s.word, 32, 14);
-  set_u16(s.word, 34 + 28, 22);
-  std::string cps, pcds;
-  std::uint32_t cp = 0;
-  for (const Piece& p : pieces) {
-    cps += u32le(cp);
-    const std::uint32_t at = static_cast<std::uint32_t>(s.word.size());
-    const std::uint32_t chars =
-        p.chars ? p.chars
-                : static_cast<std::uint32_t>(p.eight_bit ? p.bytes.size() : p.bytes.size() / 2);
-    cp += chars;
-    pcds += u16le(0) + u32le(p.eight_bit ? (at * 2) | 0x40000000 : at) + u16le(0);
-    s.word += p.bytes;
-  }
-  cps += u32le(cp);
-  const std::string plc = cps + pcds;
-  s.table = "table stream head" + clx_prefix + "\x02" +
-            u32le(static_cast<std::uint32_t>(plc.size())) + plc;
-  set_u32(s.word, kBase + 266, 17);
-  set_u32(s.word, kBase + 270, static_cast<std::uint32_t>(s.table.size() - 17));
-  return s;
-}
-
-std::string doc_bytes(const WordStreams& s, std::string_view table_name = "1Table") {
-  return compound_bytes({.streams = {{"WordDocument", s.word}, {std::string(table_name), s.table}}})
-      .bytes;
-}
+using testing_support::wide;
+using testing_support::word_streams;
+using testing_support::WordPiece;
+using testing_support::WordStreams;
+constexpr std::size_t kBase = testing_support::kFibBase;
+constexpr std::size_t kTextAt = testing_support::kWordTextAt;
 
 // Blocks written compactly: a paragraph as its text, a table as rows of cells joined by '|' and
 // rows by '/', in brackets.
@@ -144,7 +94,7 @@ TEST(WordReaderTest, TextBecomesParagraphsAndTables) {
 TEST(WordReaderTest, ReadsEveryPieceAs8BitOrUtf16Text) {
   struct Case {
     const char* what;
-    std::vector<Piece> pieces;
+    std::vector<WordPiece> pieces;
     std::string expected;
   };
   const Case cases[] = {
@@ -161,7 +111,7 @@ TEST(WordReaderTest, ReadsEveryPieceAs8BitOrUtf16Text) {
       {"no pieces", {}, ""},
   };
   for (const Case& c : cases) {
-    std::vector<Piece> pieces = c.pieces;
+    std::vector<WordPiece> pieces = c.pieces;
     WordStreams s = word_streams(pieces);
     if (std::string_view(c.what) == "a piece whose end is before its start") {
       // The second piece's end position below its start: no characters.
