@@ -13,7 +13,7 @@ inline constexpr std::string_view kCannotOpenPrefix = "打不开 ";
 // A file named .doc, .xls or .ppt that is not a compound file.
 inline constexpr std::string_view kNotLegacyOffice = "文件已损坏，或者不是 Office 97-2003 文件";
 
-// Kinds of file the application knows but does not read yet.
+// Kinds of file the application knows but does not read yet (of the 97-2003 files, Excel).
 inline constexpr std::string_view kLegacyOfficeNotYet =
     "暂时还不能打开 Office 97-2003 格式的文件，请先在 Office 里另存为 .docx、.xlsx 或 .pptx";
 inline constexpr std::string_view kPdfNotYet = "暂时还不能打开 PDF 文件";
