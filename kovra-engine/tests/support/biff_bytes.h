@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/compound_bytes.h"
+#include "compound_bytes.h"
 
 namespace kovra::testing_support {
 
