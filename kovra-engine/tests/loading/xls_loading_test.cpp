@@ -128,6 +128,8 @@ TEST(XlsLoadingTest, ConvertedWorkbookIsDesensitisedAndReopened) {
   const std::string reread = read_with_openpyxl(copy);
   EXPECT_NE(reread.find("[人名1]"), std::string::npos) << reread;
   EXPECT_NE(reread.find("[手机号1]"), std::string::npos) << reread;
+  // The sheets keep their names.
+  EXPECT_NE(reread.find("\n回访\n"), std::string::npos) << reread;
   for (const std::string& item : found) {
     EXPECT_EQ(reread.find(item), std::string::npos) << item << " in\n" << reread;
   }
