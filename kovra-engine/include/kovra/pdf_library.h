@@ -32,6 +32,9 @@ void set_pdfium_folder(const std::filesystem::path& folder);
 // (`kovra-engine/pdfium/linux-x64`). The environment is read anew at every call.
 std::filesystem::path pdfium_library_folder();
 
+// The engine's development folder of the library, fixed at build time: where set-up puts it.
+std::filesystem::path pdfium_development_folder();
+
 // Loads the library if it is not loaded yet. Fails with "PDF 组件没有加载成功（…），请重新安装
 // 拓岚护卷（目录 …）": the reason, then the folder that was tried.
 Result<void> pdfium_available();

@@ -116,6 +116,10 @@ std::filesystem::path pdfium_library_folder() {
   if (const char* value = std::getenv("KOVRA_PDFIUM"); value != nullptr && utf8_valid(value)) {
     return std::filesystem::path(value);
   }
+  return pdfium_development_folder();
+}
+
+std::filesystem::path pdfium_development_folder() {
   return std::filesystem::path(KOVRA_PDFIUM_DEVELOPMENT_DIR);
 }
 
