@@ -117,8 +117,8 @@ inline std::string pango_pdf(const std::filesystem::path& folder, const std::str
   const std::filesystem::path source = folder / "source.txt";
   const std::filesystem::path pdf = folder / "pango.pdf";
   write_bytes(source, text);
-  if (!run_tool("pango-view --no-display --font='Noto Sans CJK SC 12' -o '" + pdf.string() +
-                "' '" + source.string() + "' 2>/dev/null")) {
+  if (!run_tool("pango-view --no-display --font='Noto Sans CJK SC 12' -o '" + pdf.string() + "' '" +
+                source.string() + "' 2>/dev/null")) {
     return {};
   }
   return read_bytes(pdf);
