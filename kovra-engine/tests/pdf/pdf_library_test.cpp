@@ -151,6 +151,25 @@ TEST(PdfLibrary, BoxesLieWhereTheCharactersAreDrawnOnTurnedAndCroppedPages) {
   }
 }
 
+TEST(PdfLibrary, CharactersBeyondTheBasicPlaneAreOneCharacterWithOneBox) {
+  TempFolder folder;
+  // Two mathematical bold capitals, which the library hands over as surrogate pairs.
+  const std::string bytes =
+      testing_support::pango_pdf(folder.path(), "ABC\U0001D400\U0001D401XYZ\n", "DejaVu Sans 12");
+  ASSERT_FALSE(bytes.empty()) << "pango-view made no PDF";
+  Result<PdfChars> raw = extract_pdf_chars(bytes);
+  ASSERT_TRUE(raw) << raw.error().display();
+  EXPECT_EQ(trim_white(raw->text), "ABC\U0001D400\U0001D401XYZ");
+  ASSERT_EQ(raw->chars.size(), utf8_length(raw->text));
+  const TextRange bold = char_range(raw->text, "\U0001D400\U0001D401");
+  ASSERT_EQ(bold.second - bold.first, 2u);
+  for (std::size_t i = bold.first; i < bold.second; ++i) {
+    ASSERT_TRUE(raw->chars[i].has_value()) << "character " << i;
+    EXPECT_LT(raw->chars[i]->x0, raw->chars[i]->x1) << "character " << i;
+  }
+  EXPECT_LT(raw->chars[bold.first]->x1, raw->chars[bold.second - 1]->x1);
+}
+
 TEST(PdfLibrary, PagesAreSeparatedByTwoLineFeeds) {
   std::vector<PdfPageSpec> pages(3);
   for (std::size_t i = 0; i < pages.size(); ++i) {

@@ -112,12 +112,14 @@ inline std::string tool_output(const std::string& command) {
   return out;
 }
 
-// A PDF of `text` (UTF-8 lines) set by pango-view in a CJK font; empty when the tool fails.
-inline std::string pango_pdf(const std::filesystem::path& folder, const std::string& text) {
+// A PDF of `text` (UTF-8 lines) set by pango-view in `font` (a CJK font unless said otherwise);
+// empty when the tool fails.
+inline std::string pango_pdf(const std::filesystem::path& folder, const std::string& text,
+                             const std::string& font = "Noto Sans CJK SC 12") {
   const std::filesystem::path source = folder / "source.txt";
   const std::filesystem::path pdf = folder / "pango.pdf";
   write_bytes(source, text);
-  if (!run_tool("pango-view --no-display --font='Noto Sans CJK SC 12' -o '" + pdf.string() + "' '" +
+  if (!run_tool("pango-view --no-display --font='" + font + "' -o '" + pdf.string() + "' '" +
                 source.string() + "' 2>/dev/null")) {
     return {};
   }
