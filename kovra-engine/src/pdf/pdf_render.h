@@ -21,17 +21,11 @@
 
 #include "kovra/documents.h"
 #include "kovra/error.h"
+#include "kovra/pdf_pages.h"
 
 namespace kovra {
 
-// The most pixels a rendered page may have.
-inline constexpr std::uint64_t kMaxRenderPixels = std::uint64_t{64} << 20;
-
-// Page `page` (from 0) drawn at `scale` pixels per point on white, with its annotations and form
-// fields: round(width × scale) by round(height × scale) pixels. Fails with the binding and
-// opening errors, "没有第 N 页：…" for a page past the end or one that cannot be loaded, "第 N
-// 页渲染失败：…" when drawing fails, and "页面太大，无法按这个尺寸显示" past `kMaxRenderPixels`.
-Result<RgbImage> render_pdf_page(std::string_view bytes, std::uint64_t page, float scale);
+// `render_pdf_page` and `kMaxRenderPixels` are in kovra/pdf_pages.h.
 
 // A text range: character indices [first, second) into the text of a `PdfChars`.
 using TextRange = std::pair<std::size_t, std::size_t>;
