@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kovra/text.h"
@@ -237,6 +239,37 @@ TEST(PdfLibrary, RendersAtTheScaleAsked) {
     EXPECT_EQ(image->pixels.size(), std::size_t{c.width} * c.height * 3);
     EXPECT_EQ(image->pixels[0], 255) << "the page is drawn on white";
   }
+}
+
+TEST(PdfLibrary, FormFieldsAreDrawn) {
+  PdfPageSpec page;
+  page.field = testing_support::PdfFormField{{100, 600, 300, 630}, "13812345678"};
+  Result<RgbImage> image = render_pdf_page(hand_pdf({page}), 0, 2.0f);
+  ASSERT_TRUE(image) << image.error().display();
+  // The field's value is drawn inside its rectangle (points 100..300, 212..242 from the top).
+  const CharBox field{0, 100, 842 - 630, 300, 842 - 600};
+  const auto [inside, outside] = dark_pixels(*image, field, 2.0f);
+  EXPECT_GT(inside, 50u);
+  EXPECT_EQ(outside, 0u);
+}
+
+TEST(PdfLibrary, ThreadsRenderingAtOnceAllSucceed) {
+  PdfPageSpec page;
+  page.runs = {{72, 720, 12, "13812345678"}};
+  const std::string bytes = hand_pdf({page, page, page});
+  std::vector<std::thread> threads;
+  std::atomic<int> rendered = 0;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5; ++i) {
+        Result<RgbImage> image = render_pdf_page(bytes, (t + i) % 3, 1.0f);
+        Result<PdfChars> chars = extract_pdf_chars(bytes);
+        if (image && image->width == 595 && chars && chars->page_sizes.size() == 3) ++rendered;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(rendered.load(), 30);
 }
 
 TEST(PdfLibrary, PagesPastTheEndAndHugePagesAreRefused) {

@@ -26,11 +26,18 @@ struct PdfTextRun {
   std::string text;  // ASCII
 };
 
+// A filled-in text field of a form: its rectangle (page coordinates) and value (ASCII).
+struct PdfFormField {
+  std::vector<float> rect = {100, 600, 300, 630};
+  std::string value;
+};
+
 struct PdfPageSpec {
   std::vector<float> media_box = {0, 0, 595, 842};
   std::optional<std::vector<float>> crop_box;
   int rotate = 0;
   std::vector<PdfTextRun> runs;
+  std::optional<PdfFormField> field;  // at most one per file: on the first page that has one
 };
 
 inline std::string pdf_numbers(const std::vector<float>& values) {
@@ -44,10 +51,11 @@ inline std::string pdf_numbers(const std::vector<float>& values) {
 // A PDF of the given pages, with a correct cross-reference table.
 inline std::string hand_pdf(const std::vector<PdfPageSpec>& pages) {
   std::vector<std::string> objects;  // object i + 1
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("");  // the page tree, filled in below
+  objects.push_back("");             // the catalog, filled in below
+  objects.push_back("");             // the page tree, filled in below
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   std::string kids;
+  std::string fields;
   for (const PdfPageSpec& page : pages) {
     std::string content;
     for (const PdfTextRun& run : page.runs) {
@@ -63,10 +71,28 @@ inline std::string hand_pdf(const std::vector<PdfPageSpec>& pages) {
     if (page.crop_box) dict += " /CropBox " + pdf_numbers(*page.crop_box);
     if (page.rotate != 0) dict += " /Rotate " + std::to_string(page.rotate);
     dict += " /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(content_number) +
-            " 0 R >>";
-    objects.push_back(dict);
+            " 0 R";
+    if (page.field && fields.empty()) {
+      // The widget is the object after the page.
+      const std::size_t widget = objects.size() + 2;
+      fields = std::to_string(widget) + " 0 R";
+      dict += " /Annots [" + fields + "]";
+    }
+    objects.push_back(dict + " >>");
     kids += (kids.empty() ? "" : " ") + std::to_string(objects.size()) + " 0 R";
+    if (page.field && objects.size() + 1 == std::stoul(fields)) {
+      objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (field) /Rect " +
+                        pdf_numbers(page.field->rect) + " /P " + std::to_string(objects.size()) +
+                        " 0 R /F 4 /V (" + page.field->value + ") /DA (/Helv 12 Tf 0 g) >>");
+    }
   }
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R";
+  if (!fields.empty()) {
+    objects[0] +=
+        " /AcroForm << /Fields [" + fields +
+        "] /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> >>";
+  }
+  objects[0] += " >>";
   objects[1] =
       "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
   std::string out = "%PDF-1.4\n";
