@@ -190,7 +190,8 @@ TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
 
   const fs::path exported = temp_.path() / "合同（脱敏）.docx";
   platform_.dialogs.push(DialogAnswer::choose(exported));
-  const Json result = Json::parse(answer("export_file", phone_spans(info["text"].get<std::string>())));
+  const Json result =
+      Json::parse(answer("export_file", phone_spans(info["text"].get<std::string>())));
   EXPECT_EQ(result["path"], exported.string());
   EXPECT_EQ(platform_.dialogs.records().back().default_name, "合同（脱敏）.docx");
   const Result<Document> copy = load_document_plain(exported);
