@@ -12,6 +12,7 @@
 #include "corpus.h"
 #include "kovra/engine.h"
 #include "kovra/masking.h"
+#include "pdf_bench.h"
 
 namespace kovra::bench {
 namespace {
@@ -138,6 +139,7 @@ bool write_corpus(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (kovra::bench::write_corpus(argc, argv)) return 0;
+  if (kovra::bench::render_pdf_if_asked(argc, argv)) return 0;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -33,6 +33,11 @@ inline constexpr std::string_view kDesktopClientLabel = "电脑版";
 // Start-up.
 inline constexpr std::string_view kStartLinePrefix = "启动 拓岚护卷 v";
 inline constexpr std::string_view kHotkeyFailedPrefix = "快捷键注册失败: ";
+// The PDF library: loaded, or not (the error follows; the report omits the second half).
+inline constexpr std::string_view kPdfLibraryLoaded = "PDF 组件已加载";
+inline constexpr std::string_view kPdfLibraryFailedLogPrefix =
+    "PDF 组件加载失败，PDF 只能按文字处理：";
+inline constexpr std::string_view kPdfLibraryFailedReportPrefix = "PDF 组件加载失败：";
 
 // The model-loading thread: the log lines of the named-entity model's load ("识别模型已加载，用时 N
 // 毫秒"; "识别模型加载失败：ERROR（目录 FOLDER）", queued without the folder).

@@ -15,6 +15,7 @@
 #include "app/version.h"
 #include "app/word_list.h"
 #include "kovra/files.h"
+#include "kovra/pdf_library.h"
 #include "records/settings_record.h"
 #include "records/word_list_file.h"
 
@@ -114,6 +115,31 @@ void ReportUploadScheduler::run(std::chrono::milliseconds first_delay,
   }
 }
 
+fs::path choose_pdfium_folder(const std::optional<fs::path>& resources) {
+  if (resources) {
+    for (const fs::path& folder :
+         {*resources / ".." / "Frameworks", *resources / "lib", *resources}) {
+      std::error_code ignored;
+      if (fs::exists(folder / kPdfiumFileName, ignored)) return folder;
+    }
+  }
+  return pdfium_development_folder();
+}
+
+void load_pdf_library(const Environment& env) {
+  set_pdfium_folder(choose_pdfium_folder(app_resource_dir(env, current_executable())));
+  Result<void> available = pdfium_available();
+  if (available) {
+    log_line(messages::kPdfLibraryLoaded);
+    return;
+  }
+  log_line(std::string(messages::kPdfLibraryFailedLogPrefix) + available.error().message);
+  if (ErrorQueue* queue = error_queue()) {
+    record_error(*queue, kErrorKindAuto,
+                 std::string(messages::kPdfLibraryFailedReportPrefix) + available.error().message);
+  }
+}
+
 std::unique_ptr<ReportUploadScheduler> start_report_upload(const Environment& env) {
   return std::make_unique<ReportUploadScheduler>(
       [env] {
@@ -129,6 +155,7 @@ std::unique_ptr<ReportUploadScheduler> setup_app(AppState& state,
   start_log_and_error_queue(env);
   std::unique_ptr<ReportUploadScheduler> uploads = start_report_upload(env);
   log_line(start_line(kAppVersion));
+  load_pdf_library(env);
   load_user_settings(state, env);
   load_word_list(state, env);
   if (std::optional<fs::path> file = pending_file_argument(arguments)) {

@@ -38,6 +38,16 @@ std::string start_line(std::string_view version);
 // crash hook in front of the log's hook. Without a log folder there is no queue and no crash hook.
 void start_log_and_error_queue(const Environment& env);
 
+// The folder to load the PDF library from: the first of the resource folder's "../Frameworks",
+// its "lib" and the resource folder itself that holds the library file; else, or without a
+// resource folder, the engine's development folder.
+std::filesystem::path choose_pdfium_folder(const std::optional<std::filesystem::path>& resources);
+
+// Hands the chosen folder to the engine and loads the library: logs "PDF 组件已加载", or on
+// failure "PDF 组件加载失败，PDF 只能按文字处理：" with the error, and queues it as an automatic
+// report ("PDF 组件加载失败：" with the error) when the process has an error queue.
+void load_pdf_library(const Environment& env);
+
 // Reads the settings file of `env` (the defaults when it is missing or unusable) and applies it.
 void load_user_settings(AppState& state, const Environment& env);
 

@@ -14,6 +14,7 @@
 #include "kovra/document_writing.h"
 #include "kovra/files.h"
 #include "kovra/text.h"
+#include "support/pdf_files.h"
 
 namespace kovra {
 namespace {
@@ -170,6 +171,34 @@ TEST_F(DocumentCommandsTest, ExportThenRestoreAWordDocument) {
   EXPECT_EQ(platform_.dialogs.records().back().default_name, "contract（还原）.docx");
   EXPECT_EQ(platform_.dialogs.records().back().title, messages::kSaveRestoredTitle);
   EXPECT_EQ(load_document_plain(restored).value().text, text);
+}
+
+TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
+  testing_support::PdfPageSpec page;
+  page.runs = {{72, 720, 12, "Contact 13812345678 about the contract signed today"}};
+  const fs::path source = temp_.path() / "合同.pdf";
+  testing_support::write_bytes(source, testing_support::hand_pdf({page}));
+  const Json info = Json::parse(open(source));
+  EXPECT_EQ(info["name"], "合同.pdf");
+  EXPECT_EQ(info["kind"], "PDF");
+  EXPECT_EQ(info["text"], "Contact 13812345678 about the contract signed today\n");
+  EXPECT_EQ(info["converted_from"], "pdf");
+  EXPECT_EQ(info["export_ext"], "docx");
+  EXPECT_EQ(info["ocr"], false);
+  EXPECT_EQ(info["redactable"], true);
+  EXPECT_EQ(info["pages"].dump(), "[[595.0,842.0]]");
+
+  const fs::path exported = temp_.path() / "合同（脱敏）.docx";
+  platform_.dialogs.push(DialogAnswer::choose(exported));
+  const Json result =
+      Json::parse(answer("export_file", phone_spans(info["text"].get<std::string>())));
+  EXPECT_EQ(result["path"], exported.string());
+  EXPECT_EQ(platform_.dialogs.records().back().default_name, "合同（脱敏）.docx");
+  const Result<Document> copy = load_document_plain(exported);
+  ASSERT_TRUE(copy) << copy.error().display();
+  EXPECT_EQ(copy->kind, FileKind::Word);
+  EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
+  EXPECT_NE(copy->text.find("Contact "), std::string::npos) << copy->text;
 }
 
 TEST_F(DocumentCommandsTest, CopiesNeverReplaceTheirSource) {

@@ -102,6 +102,48 @@ test('打开文件… shows the file bar and the text; export writes the copy be
     });
   });
 
+test('a PDF opens with its text and PDF file bar; its export is a Word copy', async () => {
+  await withPage(async (page) => {
+    const dir = path.join(tmp, 'pdf');
+    fs.mkdirSync(dir, { recursive: true });
+    const text = '甲方：北京星河科技有限公司\n联系电话：13812345678\n第一条 本合同由双方签订，自签字之日起生效。\n';
+    fs.writeFileSync(path.join(dir, 'source.txt'), text);
+    const source = path.join(dir, '合同.pdf');
+    execFileSync('pango-view', ['--no-display', '--font=Noto Sans CJK SC 12', '-o', source,
+      path.join(dir, 'source.txt')]);
+    await host.dialog(source);
+    await page.click('#openFileBtn');
+    await waitFile(page, '合同.pdf', 'PDF');
+    const shown = await page.evaluate(() => ({
+      text: $('#src').value,
+      redactHidden: $('#redactBtn').hidden,
+      redactCaption: $('#redactBtn').textContent,
+      note: $('#fileNote').textContent,
+      pages: state.file.pages,
+      convertedFrom: state.file.converted_from,
+    }));
+    assert.deepEqual(shown, {
+      text,
+      redactHidden: false,
+      redactCaption: '导出涂黑 PDF',
+      note: 'PDF：「导出涂黑 PDF」版式和原件一样、原文字层整个去掉（不能还原）；「导出脱敏文件」导出为 .docx',
+      pages: shown.pages,
+      convertedFrom: 'pdf',
+    });
+    assert.equal(shown.pages.length, 1);
+    await hideToast(page);
+    await screenshot(page, 'file-open-pdf');
+
+    await page.waitForFunction(() => !$('#exportBtn').disabled);
+    const exported = path.join(dir, '合同（脱敏）.docx');
+    await host.dialog(exported);
+    await page.click('#exportBtn');
+    await page.waitForFunction(() => /^已导出脱敏文件/.test($('#toast').textContent));
+    assert.ok(fs.existsSync(exported), 'the Word copy is written');
+    assert.equal((await host.dialogs()).at(-1).default_name, '合同（脱敏）.docx');
+  });
+});
+
 test('a dropped .docx opens; a dropped unsupported file shows the error and keeps the open file', async () => {
   await withPage(async (page) => {
     const source = contract('drop');

@@ -17,6 +17,7 @@
 #include "app/log.h"
 #include "app/model_loading.h"
 #include "kovra/files.h"
+#include "kovra/pdf_library.h"
 #include "scripted_services.h"
 #include "support/temp_folder.h"
 
@@ -156,6 +157,30 @@ std::vector<EmittedEvent> wait_for_event(const RecordingEvents& events, std::str
 
 // The whole sequence once per process (the log and the error queue are set once). The resource
 // folder's model file is no model: the model thread reports the failure everywhere it should.
+TEST(Startup, PdfLibraryIsTakenFromTheFirstResourceFolderHoldingIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> holding;     // folders under the resource folder with the library
+    std::optional<std::string> expected;  // none: the development folder
+  };
+  const Case cases[] = {
+      {"Frameworks and lib", {"../Frameworks", "lib", "."}, "../Frameworks"},
+      {"lib and the folder itself", {"lib", "."}, "lib"},
+      {"the folder itself", {"."}, "."},
+      {"nowhere", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    const fs::path resources = temp.path() / "app" / "resources";
+    fs::create_directories(resources);
+    for (const std::string& folder : c.holding) put(resources / folder / kPdfiumFileName, "x");
+    const fs::path chosen = choose_pdfium_folder(resources);
+    const fs::path expected = c.expected ? resources / *c.expected : pdfium_development_folder();
+    EXPECT_EQ(fs::weakly_canonical(chosen), fs::weakly_canonical(expected)) << c.what;
+  }
+  EXPECT_EQ(choose_pdfium_folder(std::nullopt), pdfium_development_folder());
+}
+
 TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   TempFolder temp;
   const fs::path data = temp.path() / "data";
@@ -179,6 +204,9 @@ TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   EXPECT_EQ(log_file_path(), logs / "kovra.log");
   std::string log = read_file(logs / "kovra.log").value_or("");
   EXPECT_NE(log.find(" 启动 拓岚护卷 v0.9.2 linux x86_64\n"), std::string::npos) << log;
+  // No library among the resources: the development copy that set-up fetched is loaded.
+  EXPECT_NE(log.find(" PDF 组件已加载\n"), std::string::npos) << log;
+  EXPECT_EQ(pdfium_library_folder(), pdfium_development_folder());
   EXPECT_TRUE(state.strict.load());
   EXPECT_EQ(state.lock_session()->style, Style::Stars);
   EXPECT_EQ(*state.lock_dict_text(), "拓岚护卷\n");

@@ -9,7 +9,11 @@
 //               new Open XML package of its kind that is read the same way (`converted_from`
 //               names the source's extension), or an Open XML package with a password, which is
 //               refused with the password message;
-//   Pdf, Image  not read yet: they fail with a message that says so.
+//   Pdf         through the PDF library: the text layer, tidied, with a box per character
+//               (`Document::pdf`, `converted_from` "pdf"); a file whose layer is too thin to use
+//               is a scan and fails with `ocr_not_ready_error` (recognition is not built yet);
+//               without the PDF library it is not read yet;
+//   Image       not read yet: it fails with a message that says so.
 //
 //   Result<Document> doc = load_document("合同.docx", nullptr, [](std::size_t, std::size_t) {});
 //   if (!doc) show(doc.error().display());   // "文件已损坏，或者不是 Office 文件"
@@ -48,6 +52,11 @@ Result<Document> load_document(const std::filesystem::path& path, const OcrEngin
 // `load_document` without a recognition engine and without progress: for restoring, where only
 // text layers and Office files matter.
 Result<Document> load_document_plain(const std::filesystem::path& path);
+
+// The error of a file that needs character recognition while none is available: kind
+// `ErrorKind::OcrNotReady`, message "这是扫描件或图片，需要文字识别，但文字识别模型还没加载好，
+// 请稍后再试". Callers test the kind.
+Error ocr_not_ready_error();
 
 // The Office step of loading: the whole file `bytes` of kind `kind` (Word, Excel or PowerPoint)
 // with the lowercased extension `extension` of its name. A file that starts with the compound-file

@@ -4,6 +4,7 @@
 
 #include "kovra/document_loading.h"
 #include "kovra/files.h"
+#include "kovra/pdf_library.h"
 #include "kovra/text.h"
 #include "legacy/excel97_reader.h"
 #include "legacy/ppt_reader.h"
@@ -15,6 +16,7 @@
 #include "office/ooxml_reader.h"
 #include "office/pptx_builder.h"
 #include "office/xlsx_builder.h"
+#include "pdf/pdf_text_layer.h"
 
 namespace kovra {
 namespace {
@@ -47,7 +49,31 @@ Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
   }
 }
 
+// A PDF through its text layer. Without the PDF library it is not read yet; a layer too thin to
+// use needs recognition, which is not ready whether or not an engine is lent.
+Result<Document> read_pdf(std::string bytes) {
+  if (!pdfium_available()) {
+    return fail(ErrorKind::Plain, std::string(loading_messages::kPdfNotYet));
+  }
+  Result<PdfChars> raw = extract_pdf_chars(bytes);
+  if (!raw) return fail(raw.error());
+  if (!has_usable_text_layer(*raw)) return fail(ocr_not_ready_error());
+
+  PdfChars tidy = pdf_text_from_chars(*raw);
+  Document doc;
+  doc.kind = FileKind::Pdf;
+  doc.converted_from = "pdf";
+  doc.text = tidy.text;
+  doc.pdf = std::make_unique<PdfTextLayer>(PdfTextLayer{
+      std::move(bytes), std::move(tidy.text), std::move(tidy.chars), std::move(tidy.page_sizes)});
+  return doc;
+}
+
 }  // namespace
+
+Error ocr_not_ready_error() {
+  return make_error(ErrorKind::OcrNotReady, std::string(loading_messages::kOcrNotReady));
+}
 
 Result<Document> read_office(FileKind kind, std::string_view extension, std::string_view bytes) {
   if (has_compound_file_signature(bytes)) {
@@ -87,7 +113,7 @@ Result<Document> load_document(const std::filesystem::path& path, const OcrEngin
   }
   switch (*kind) {
     case FileKind::Pdf:
-      return fail(ErrorKind::Plain, std::string(loading_messages::kPdfNotYet));
+      return read_pdf(std::move(*bytes));
     case FileKind::Image:
       return fail(ErrorKind::Plain, std::string(loading_messages::kImageNotYet));
     default:

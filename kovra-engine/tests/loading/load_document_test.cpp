@@ -9,9 +9,12 @@
 #include "document/messages.h"
 #include "kovra/document_loading.h"
 #include "kovra/messages.h"
+#include "kovra/text.h"
 #include "loading/messages.h"
 #include "office/messages.h"
+#include "pdf/messages.h"
 #include "support/document_checks.h"
+#include "support/pdf_files.h"
 #include "support/temp_folder.h"
 #include "support/zip_bytes.h"
 #include "zip/messages.h"
@@ -107,7 +110,7 @@ TEST(LoadDocumentTest, EveryLoadingFailureHasItsMessage) {
        "文件设置了打开密码，请先在 Office 里取消密码",
        {}},
       {"bomb.xlsx", bomb, std::string(zip_messages::kTooLargeToRead), {}},
-      {"scan.pdf", "%PDF-1.7", std::string(loading_messages::kPdfNotYet), {}},
+      {"broken.pdf", "%PDF-1.7", std::string(pdf_messages::kCannotOpen), {}},
       {"photo.PNG", "\x89PNG", std::string(loading_messages::kImageNotYet), {}},
   };
   for (const Case& c : cases) {
@@ -237,6 +240,67 @@ TEST_F(GeneratedDocumentsTest, WorkbooksReadInlineAndSharedStrings) {
     // segment like any other cell so that an item in it can be rewritten.
     EXPECT_EQ(doc->segments.size(), c.segments) << c.name;
   }
+}
+
+TEST(LoadDocumentTest, PdfsAreReadThroughTheirTextLayer) {
+  TempFolder folder;
+  const std::string text =
+      "甲方：北京星河科技有限公司\n联系电话：13812345678\n第一条 "
+      "本合同由双方签订，自签字之日起生效。\n";
+  const std::string bytes = testing_support::pango_pdf(folder.path(), text);
+  ASSERT_FALSE(bytes.empty()) << "pango-view made no PDF";
+  const fs::path path = folder.path() / "合同.PDF";
+  write(path, bytes);
+
+  const Result<Document> doc =
+      load_document(path, nullptr, [](std::size_t, std::size_t) { FAIL(); });
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_EQ(doc->kind, FileKind::Pdf);
+  EXPECT_EQ(doc->text, text);
+  EXPECT_EQ(doc->converted_from, "pdf");
+  EXPECT_FALSE(doc->has_ocr());
+  ASSERT_TRUE(doc->pdf);
+  EXPECT_EQ(doc->pdf->bytes, bytes);
+  EXPECT_EQ(doc->pdf->text, doc->text);
+  EXPECT_EQ(doc->pdf->chars.size(), utf8_length(doc->text));
+  EXPECT_EQ(doc->pdf->page_sizes.size(), 1u);
+  EXPECT_TRUE(doc->segments.empty() && doc->entry_names.empty() && doc->parts.empty());
+}
+
+TEST(LoadDocumentTest, PdfsWithoutEnoughTextNeedRecognition) {
+  TempFolder folder;
+  testing_support::PdfPageSpec sparse;
+  sparse.runs = {{72, 720, 12, "Scan 01"}};  // 6 letters and digits on one page, fewer than 20
+  struct Case {
+    std::string name;
+    std::vector<testing_support::PdfPageSpec> pages;
+  };
+  const Case cases[] = {
+      {"blank.pdf", {testing_support::PdfPageSpec{}}},
+      {"sparse.pdf", {sparse, sparse}},
+  };
+  for (const Case& c : cases) {
+    write(folder.path() / c.name, testing_support::hand_pdf(c.pages));
+    const Result<Document> doc = load_document_plain(folder.path() / c.name);
+    ASSERT_FALSE(doc) << c.name;
+    EXPECT_EQ(doc.error().kind, ErrorKind::OcrNotReady) << c.name;
+    EXPECT_EQ(doc.error().message,
+              "这是扫描件或图片，需要文字识别，但文字识别模型还没加载好，请稍后再试")
+        << c.name;
+  }
+}
+
+TEST(LoadDocumentTest, EncryptedPdfsSayHowToOpenThem) {
+  TempFolder folder;
+  const fs::path plain = folder.path() / "plain.pdf";
+  const fs::path locked = folder.path() / "locked.pdf";
+  write(plain, testing_support::hand_pdf({testing_support::PdfPageSpec{}}));
+  ASSERT_TRUE(testing_support::run_tool("qpdf --encrypt secret owner 256 -- '" + plain.string() +
+                                        "' '" + locked.string() + "'"));
+  const Result<Document> doc = load_document_plain(locked);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().message,
+            "这个 PDF 加了密：请在 PDF 阅读器里取消密码，或「打印为 PDF」后再试");
 }
 
 }  // namespace
