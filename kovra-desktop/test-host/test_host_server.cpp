@@ -26,6 +26,10 @@ constexpr std::size_t kServerThreads = 64;
 constexpr std::chrono::milliseconds kStreamPing{2000};
 
 constexpr std::string_view kJsonType = "application/json";
+// The content type of JSON answers. With its charset they are not compressed: the HTTP library
+// would otherwise brotli-encode every plain "application/json" answer at its highest quality,
+// which takes seconds for the answer of a long text and gains nothing on the loopback.
+constexpr std::string_view kJsonAnswerType = "application/json; charset=utf-8";
 constexpr std::string_view kBridgeTag = "<script src=\"__kovra/bridge.js\"></script>";
 
 std::string json_text(const Json& value) {
@@ -40,7 +44,7 @@ Json body_object(const httplib::Request& request) {
 
 void answer_json(httplib::Response& response, const std::string& text) {
   response.set_header("Cache-Control", "no-store");
-  response.set_content(text, std::string(kJsonType));
+  response.set_content(text, std::string(kJsonAnswerType));
 }
 
 // The configured policy with `connect-src` naming `origin` instead of the window's bridge

@@ -10,6 +10,8 @@ const SAMPLE = [
 ].join('\n\n');
 
 const EMPTY_NOTE = '<p class="empty">识别出的敏感信息会在这里高亮。点击某一处可以改为保留原文。</p>';
+// Shown instead while the first detection of a text runs.
+const DETECTING_NOTE = '<p class="empty">正在识别敏感信息…</p>';
 
 // The review state of the page. Positions are code-point indices into `text`.
 const state = {
@@ -75,9 +77,22 @@ function overlapsManual(d) {
   return state.manual.some((m) => d.start < m.end && m.start < d.end);
 }
 
+// The last answer of allSpans and what it was made from.
+const shownSpans = { detected: null, manual: null, manualLength: 0, spans: [] };
+
 // The spans to show: detected spans that overlap no manual mark, plus all manual marks, by start.
+// The same list object is answered while the detected spans and the manual marks stay the same;
+// callers never change it.
 function allSpans() {
-  return state.detected.filter((d) => !overlapsManual(d)).concat(state.manual).sort((a, b) => a.start - b.start);
+  if (shownSpans.detected !== state.detected || shownSpans.manual !== state.manual ||
+      shownSpans.manualLength !== state.manual.length) {
+    shownSpans.detected = state.detected;
+    shownSpans.manual = state.manual;
+    shownSpans.manualLength = state.manual.length;
+    shownSpans.spans = state.detected.filter((d) => !overlapsManual(d)).concat(state.manual)
+      .sort((a, b) => a.start - b.start);
+  }
+  return shownSpans.spans;
 }
 
 // The spans to replace, by start.
@@ -90,13 +105,14 @@ function wireSpans(spans) {
   return spans.map((s) => ({ start: s.start, end: s.end, kind: s.kind, source: s.source }));
 }
 
-// Placeholder of every active span by key: the preview's replaced segments in order, paired with the
-// active spans in order.
+// Placeholder of every span the preview replaced, by key: the preview's replaced segments in order,
+// paired with the spans it was asked for in order. A span switched on since has none until the next
+// preview arrives.
 function placeholderMap() {
   const map = new Map();
   if (!state.preview) return map;
   const phs = state.preview.segments.filter((g) => g.placeholder != null).map((g) => g.placeholder);
-  activeSpans().forEach((s, i) => {
+  (state.preview.spans || activeSpans()).forEach((s, i) => {
     if (i < phs.length) map.set(key(s), phs[i]);
   });
   return map;
@@ -105,6 +121,8 @@ function placeholderMap() {
 // ---- detection ----
 
 let detectPending = false;
+// True while a detection call is out.
+let detectRunning = false;
 
 function clearReview() {
   state.detected = [];
@@ -146,10 +164,14 @@ async function detectNow() {
     updateHistoryButtons();
   }
   let spans;
+  detectRunning = true;
   try {
     spans = await invoke('detect', { text });
   } catch (e) {
-    return;  // the previous result stays on screen
+    render();  // the previous result stays on screen
+    return;
+  } finally {
+    detectRunning = false;
   }
   if (spans == null || box.value !== text || state.text !== text) return;
   state.detected = spans;
@@ -165,7 +187,8 @@ const detectLater = debounce(detectNow, 220);
 function runDetect() {
   detectPending = true;
   state.fresh = false;
-  updateCopyState();
+  if (state.preview) updateCopyState();
+  else render();  // the pane says that detection runs
   detectLater();
 }
 
@@ -181,13 +204,14 @@ async function updatePreview() {
     return;
   }
   let res;
+  const spans = activeSpans();
   try {
-    res = await invoke('preview', { text, spans: wireSpans(activeSpans()) });
+    res = await invoke('preview', { text, spans: wireSpans(spans) });
   } catch (e) {
     return;
   }
   if (seq !== previewSeq || text !== state.text || !res) return;
-  state.preview = res;
+  state.preview = { ...res, spans };
   render();
 }
 
@@ -206,27 +230,6 @@ function entTitle(s, on, ph) {
   if (!on) return '已保留原文，点击恢复脱敏';
   if (unsure) return `模型拿不准，${state.strict ? '严格模式下' : '你选择了'}替换为 ${ph}；点击改为保留原文`;
   return `将替换为 ${ph}，点击改为保留原文`;
-}
-
-function highlightMarkup() {
-  const phs = placeholderMap();
-  const chars = state.chars;
-  let html = '';
-  let p = 0;
-  for (const s of allSpans()) {
-    if (s.start < p) continue;
-    html += esc(chars.slice(p, s.start).join(''));
-    const on = isOn(s);
-    const ph = on ? (phs.get(key(s)) ?? '') : '';
-    let cls = 'ent ' + kindClass(s.kind);
-    if (!on) cls += ' kept';
-    if (isUnsure(s)) cls += ' unsure';
-    html += `<span class="${cls}" data-key="${esc(key(s))}" data-manual="${isManual(s) ? '1' : '0'}"` +
-      ` title="${esc(entTitle(s, on, ph))}">${esc(chars.slice(s.start, s.end).join(''))}` +
-      `<span class="ph">${esc(ph)}</span></span>`;
-    p = s.end;
-  }
-  return html + esc(chars.slice(p).join(''));
 }
 
 function renderSummary() {
@@ -261,14 +264,17 @@ function render() {
   const out = $('#out');
   updateCopyState();
   if (!state.preview) {
+    forgetMarkedText();
     out.classList.remove('list-mode', 'page-mode');
-    out.innerHTML = EMPTY_NOTE;
+    const detecting = (detectPending || detectRunning) && $('#src').value.trim() !== '';
+    out.innerHTML = detecting ? DETECTING_NOTE : EMPTY_NOTE;
     $('#summary').innerHTML = '';
     return;
   }
   out.classList.toggle('list-mode', state.mode === 'list');
   out.classList.toggle('page-mode', state.mode === 'page');
   if (state.mode !== 'page') delete out.dataset.pgFile;
+  if (state.mode !== 'highlight') forgetMarkedText();
   if (state.mode === 'masked') {
     out.textContent = state.preview.masked;
   } else if (state.mode === 'list') {
@@ -276,7 +282,7 @@ function render() {
   } else if (state.mode === 'page' && typeof window.renderPages === 'function') {
     window.renderPages(out);
   } else {
-    out.innerHTML = highlightMarkup();
+    renderMarkedText(out);
   }
   renderSummary();
 }
@@ -302,6 +308,7 @@ function onOutClick(e) {
     const s = state.detected.find((d) => key(d) === k && !overlapsManual(d));
     if (s) setOn(s, !isOn(s));
   }
+  render();  // the click shows at once; the new placeholders follow with the preview
   updatePreview();
 }
 

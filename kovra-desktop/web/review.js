@@ -228,6 +228,7 @@ function jumpTo(g) {
     return;
   }
   $('#view-mask .seg-btn[data-mode="highlight"]').click();
+  finishMarkedText();
   const el = $('#out').querySelector(`.ent[data-key="${key(s)}"]`);
   if (el) {
     el.scrollIntoView({ block: 'center' });

@@ -90,6 +90,56 @@ test('switching an item off keeps its original text in the result, and back on',
   });
 });
 
+test('a long text is drawn whole, in pieces; a click shows at once and leaves the other placeholders', async () => {
+  await withPage(async (page) => {
+    const lines = [];
+    for (let i = 0; i < 600; i++) lines.push(`第${i + 1}行 联系电话 139${String(10000000 + i * 7919).slice(-8)}，备注`);
+    const text = lines.join('\n');
+    await paste(page, text);
+    await page.waitForFunction(() => !document.querySelector('#out').dataset.drawing);
+    assert.ok(await page.$$eval('#out > .piece', (els) => els.length) > 1, 'drawn in several pieces');
+    const shown = await page.$eval('#out', (out) => {
+      const copy = out.cloneNode(true);
+      copy.querySelectorAll('.ph').forEach((ph) => ph.remove());
+      return copy.textContent;
+    });
+    assert.equal(shown, text);
+    const phones = (await marks(page)).filter((m) => /^139\d{8}$/.test(m.text));
+    assert.equal(phones.length, 600);
+    assert.equal(new Set(phones.map((m) => m.ph)).size, 600, 'one placeholder per number');
+
+    // Keeping one number shows at once, before the new preview; every other mark keeps its placeholder.
+    const after = await page.evaluate((number) => {
+      const el = [...document.querySelectorAll('#out .ent')].find((e) => e.firstChild.textContent === number);
+      el.click();
+      return [...document.querySelectorAll('#out .ent')].map((e) => [e.firstChild.textContent,
+        e.querySelector('.ph').textContent, e.classList.contains('kept')]);
+    }, phones[300].text);
+    for (const [number, ph, kept] of after.filter(([t]) => /^139\d{8}$/.test(t))) {
+      const was = phones.find((m) => m.text === number);
+      if (number === phones[300].text) assert.deepEqual([ph, kept], ['', true]);
+      else assert.deepEqual([ph, kept], [was.ph, false], number);
+    }
+  });
+});
+
+test('while a detection runs the result pane says so, not that there is nothing', async () => {
+  await withPage(async (page) => {
+    let release = () => {};
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/__invoke/detect', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.fill('#src', '电话13812345678');
+    await page.waitForSelector('#out .empty');
+    assert.equal(await page.textContent('#out .empty'), '正在识别敏感信息…');
+    release();
+    await page.waitForSelector('#out .ent');
+    await page.unroute('**/__invoke/detect');
+  });
+});
+
 test('copy puts the masked text on the clipboard, and waits for the current detection', async () => {
   await withPage(async (page) => {
     assert.equal(await page.isDisabled('#copyBtn'), true, 'nothing to copy at load');

@@ -33,12 +33,26 @@ class SelectionNotify(ctypes.Structure):
                 ("target", Atom), ("property", Atom), ("time", Time)]
 
 
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", Window), ("window_class", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
 class Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("client", ClientMessage), ("request", SelectionRequest),
                 ("notify", SelectionNotify), ("pad", ctypes.c_long * 24)]
 
 
 CLIENT_MESSAGE, SELECTION_REQUEST, SELECTION_NOTIFY = 33, 30, 31
+IS_VIEWABLE = 2
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XDefaultRootWindow.restype = Window
@@ -48,6 +62,7 @@ x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x11.XCreateSimpleWindow.restype = Window
 x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, Window] + [ctypes.c_int] * 2 + \
     [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(WindowAttributes)]
 x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window),
                            ctypes.POINTER(Window), ctypes.POINTER(ctypes.POINTER(Window)),
                            ctypes.POINTER(ctypes.c_uint)]
@@ -103,17 +118,31 @@ def property_of(window, name):
     return value
 
 
+def area_shown(window):
+    """The window's area in pixels; 0 when it is not shown."""
+    attributes = WindowAttributes()
+    if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)) or \
+            attributes.map_state != IS_VIEWABLE:
+        return 0
+    return attributes.width * attributes.height
+
+
 def find_window():
+    """The application's main window: of the drop targets named after the application, the largest
+    shown. The toolkit also maps a 1×1 helper window of that name off screen once a drag has been
+    taken in; it is no drop target for the page."""
     parent, root_back = Window(), Window()
     children, count = ctypes.POINTER(Window)(), ctypes.c_uint()
     x11.XQueryTree(display, root, ctypes.byref(root_back), ctypes.byref(parent),
                    ctypes.byref(children), ctypes.byref(count))
-    found = None
+    found, largest = None, 0
     for i in range(count.value):
         window = children[i]
         name = property_of(window, "_NET_WM_NAME")
         if property_of(window, "XdndAware") and name and "拓岚护卷".encode() in name:
-            found = window
+            area = area_shown(window)
+            if area > largest:
+                found, largest = window, area
     if count.value:
         x11.XFree(children)
     return found

@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 # One attempt: runs the window and checks what it saw; fails with the reasons.
 attempt() {
-  rm -rf "$work"
+  rm -rf "$work.prev"; [ -d "$work" ] && mv "$work" "$work.prev"
   mkdir -p "$work/data" "$work/logs"
   export KOVRA_DATA_DIR="$work/data" KOVRA_LOG_DIR="$work/logs"
   export KOVRA_SMOKE_SCRIPT="$here/smoke.js" KOVRA_SMOKE_RESULT="$work/result.json"
@@ -107,6 +107,7 @@ check("the log has the model's failure with its folder", " 识别模型加载失
 
 if failures:
     print(json.dumps(r, ensure_ascii=False, indent=1))
+    print("the drag source's log:\n" + (work / "drag.txt").read_text(encoding="utf-8"))
     sys.exit("failed: " + "; ".join(failures))
 print("window smoke test passed")
 PY
