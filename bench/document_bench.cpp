@@ -1,6 +1,6 @@
-// Speed of the document road: a generated 100-page Word document and a 10,000-row workbook
-// opened, detected and written back; and the writer's XML passes (metadata scrub, link rewriting)
-// over 50 MB parts whose closing tags never come.
+// Speed of the document road: a generated 100-page Word document (as .docx and as a 97-2003
+// .doc) and a 10,000-row workbook opened, detected and written back; and the writer's XML passes
+// (metadata scrub, link rewriting) over 50 MB parts whose closing tags never come.
 //
 // The packages are put together through the public writer: a `Document` holding only package
 // entries, written with no replacements, is a ZIP archive of those entries.
@@ -14,6 +14,8 @@
 #include "kovra/document_loading.h"
 #include "kovra/document_writing.h"
 #include "kovra/engine.h"
+#include "kovra/text.h"
+#include "support/word_bytes.h"
 
 namespace kovra::bench {
 namespace {
@@ -106,6 +108,37 @@ std::string hundred_page_docx() {
                   {"word/document.xml", document}});
 }
 
+// The same 100 pages as a Word 97-2003 file: the text in UTF-16 pieces of about 2,000 characters
+// (Word splits a document's text as it is edited), paragraphs ended by paragraph marks, and the
+// table of parties every twenty paragraphs as cell and row marks.
+std::string hundred_page_doc() {
+  const std::string text = contract_corpus(256 * 1024);
+  std::u32string chars;
+  std::size_t paragraph = 0;
+  for (const char32_t c : decode_utf8(text)) {
+    if (c != U'\n') {
+      chars.push_back(c);
+      continue;
+    }
+    chars.push_back(U'\r');
+    if (++paragraph % 20 == 0) chars += U"甲方\a张伟，电话13812345678\a\a";
+  }
+  std::vector<testing_support::WordPiece> pieces;
+  for (std::size_t from = 0; from < chars.size(); from += 2000) {
+    std::u16string piece;
+    for (const char32_t c : std::u32string_view(chars).substr(from, 2000)) {
+      if (c < 0x10000) {
+        piece.push_back(static_cast<char16_t>(c));
+      } else {
+        piece.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        piece.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      }
+    }
+    pieces.push_back(testing_support::wide(piece));
+  }
+  return testing_support::doc_bytes(testing_support::word_streams(pieces));
+}
+
 // 10,000 rows of six columns as a spreadsheet program writes them: texts as shared strings,
 // numbers as values, every cell styled.
 std::string ten_thousand_row_xlsx() {
@@ -196,6 +229,13 @@ void BM_DocxHundredPages(benchmark::State& state) {
   run_document_road(state, FileKind::Word, "docx", docx);
 }
 BENCHMARK(BM_DocxHundredPages)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The 100 pages converted from a .doc on opening, then detected and written back as a .docx.
+void BM_DocHundredPages(benchmark::State& state) {
+  static const std::string doc = hundred_page_doc();
+  run_document_road(state, FileKind::Word, "doc", doc);
+}
+BENCHMARK(BM_DocHundredPages)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_XlsxTenThousandRows(benchmark::State& state) {
   static const std::string xlsx = ten_thousand_row_xlsx();

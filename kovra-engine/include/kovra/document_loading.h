@@ -5,8 +5,10 @@
 //               returns stay in the text);
 //   Word, Excel, PowerPoint
 //               an Open XML package is read with its text map; a file that starts with the
-//               compound-file signature is a 97-2003 file whatever its name says, or an Open XML
-//               package with a password, which is refused with the password message;
+//               compound-file signature is a 97-2003 file whatever its name says, converted to a
+//               new Open XML package of its kind that is read the same way (`converted_from`
+//               names the source's extension), or an Open XML package with a password, which is
+//               refused with the password message;
 //   Pdf         through the PDF library: the text layer, tidied, with a box per character
 //               (`Document::pdf`, `converted_from` "pdf"); a file whose layer is too thin to use
 //               is a scan and fails with `ocr_not_ready_error` (recognition is not built yet);
@@ -59,8 +61,11 @@ Error ocr_not_ready_error();
 // The Office step of loading: the whole file `bytes` of kind `kind` (Word, Excel or PowerPoint)
 // with the lowercased extension `extension` of its name. A file that starts with the compound-file
 // signature is a password-protected Open XML package (refused with the password message) or a
-// 97-2003 file (not read yet); a file named .doc, .xls or .ppt without the signature fails with
-// "文件已损坏，或者不是 Office 97-2003 文件"; everything else is read as an Open XML package.
+// 97-2003 file: a Word or PowerPoint file is converted to a .docx or .pptx package and read as
+// one, with `converted_from` set to `extension`, and fails with the 97-2003 reader's error (the
+// texts of the engine's src/legacy/messages.h); an Excel file is not read yet. A file named .doc,
+// .xls or .ppt without the signature fails with "文件已损坏，或者不是 Office 97-2003 文件";
+// everything else is read as an Open XML package.
 Result<Document> read_office(FileKind kind, std::string_view extension, std::string_view bytes);
 
 }  // namespace kovra

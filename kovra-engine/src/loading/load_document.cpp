@@ -6,10 +6,14 @@
 #include "kovra/files.h"
 #include "kovra/pdf_library.h"
 #include "kovra/text.h"
+#include "legacy/ppt_reader.h"
+#include "legacy/word_reader.h"
 #include "loading/messages.h"
+#include "office/docx_builder.h"
 #include "office/encrypted_package.h"
 #include "office/messages.h"
 #include "office/ooxml_reader.h"
+#include "office/pptx_builder.h"
 #include "pdf/pdf_text_layer.h"
 
 namespace kovra {
@@ -39,6 +43,25 @@ Result<Document> read_pdf(std::string bytes) {
   return doc;
 }
 
+// A 97-2003 file converted to the Open XML package of its kind, or the first error of the reader
+// or the builder.
+Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
+  switch (kind) {
+    case FileKind::Word: {
+      const Result<std::vector<WordBlock>> blocks = read_word97(bytes);
+      if (!blocks) return fail(blocks.error());
+      return build_docx(*blocks);
+    }
+    case FileKind::PowerPoint: {
+      const Result<std::vector<SlideTexts>> slides = read_ppt97(bytes);
+      if (!slides) return fail(slides.error());
+      return build_pptx(*slides);
+    }
+    default:
+      return fail(ErrorKind::Format, std::string(loading_messages::kLegacyOfficeNotYet));
+  }
+}
+
 }  // namespace
 
 Error ocr_not_ready_error() {
@@ -50,7 +73,11 @@ Result<Document> read_office(FileKind kind, std::string_view extension, std::str
     if (is_encrypted_package(bytes)) {
       return fail(ErrorKind::Format, std::string(office_messages::kPasswordProtected));
     }
-    return fail(ErrorKind::Format, std::string(loading_messages::kLegacyOfficeNotYet));
+    const Result<std::string> package = convert_legacy(kind, bytes);
+    if (!package) return fail(package.error());
+    Result<Document> doc = read_ooxml(kind, *package);
+    if (doc) doc->converted_from = std::string(extension);
+    return doc;
   }
   if (is_legacy_extension(extension)) {
     return fail(ErrorKind::Format, std::string(loading_messages::kNotLegacyOffice));

@@ -13,26 +13,13 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "document/word_blocks.h"
 #include "kovra/error.h"
 #include "office/package_writer.h"
 
 namespace kovra {
-
-// One paragraph's characters, without its paragraph mark; line feeds inside become breaks.
-struct WordParagraph {
-  std::string text;
-};
-
-// A table: rows of cell texts; rows may have different numbers of cells.
-struct WordTable {
-  std::vector<std::vector<std::string>> rows;
-};
-
-// One block of a Word document, in document order.
-using WordBlock = std::variant<WordParagraph, WordTable>;
 
 // The entries of the package, in archive order.
 std::vector<PackageEntry> docx_package(const std::vector<WordBlock>& blocks);

@@ -93,8 +93,12 @@ TEST(LoadDocumentTest, EveryLoadingFailureHasItsMessage) {
       {"empty.pptx", "", std::string(office_messages::kNotOfficeFile), {}},
       {"real.doc", minimal_docx(), "文件已损坏，或者不是 Office 97-2003 文件", {}},
       {"real.xls", minimal_docx(), "文件已损坏，或者不是 Office 97-2003 文件", {}},
-      {"old.docx", legacy, std::string(loading_messages::kLegacyOfficeNotYet), {}},
-      {"old.doc", legacy, std::string(loading_messages::kLegacyOfficeNotYet), {}},
+      // A 97-2003 file is read whatever its name says; the text written over this one's
+      // directory broke the entry of its document stream.
+      {"old.docx", legacy, "文件里缺少 WordDocument", {}},
+      {"old.doc", legacy, "文件里缺少 WordDocument", {}},
+      {"slides.ppt", legacy, "文件里缺少 PowerPoint Document", {}},
+      {"cut.ppt", legacy.substr(0, 511), "不是 Office 97-2003 文件", {}},
       {"locked.docx",
        compound_file({"EncryptionInfo", "EncryptedPackage"}),
        "文件设置了打开密码，请先在 Office 里取消密码",
