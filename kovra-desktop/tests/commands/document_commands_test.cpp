@@ -15,6 +15,7 @@
 #include "kovra/files.h"
 #include "kovra/text.h"
 #include "support/pdf_files.h"
+#include "support/word_bytes.h"
 
 namespace kovra {
 namespace {
@@ -199,6 +200,35 @@ TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
   EXPECT_EQ(copy->kind, FileKind::Word);
   EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
   EXPECT_NE(copy->text.find("Contact "), std::string::npos) << copy->text;
+}
+
+TEST_F(DocumentCommandsTest, AWord97FileIsExportedAndRestoredAsDocx) {
+  const fs::path source = temp_.path() / "旧合同.doc";
+  ASSERT_TRUE(write_file_atomically(
+      source, testing_support::doc_bytes(testing_support::word_streams(
+                  {testing_support::wide(u"乙方 张三\r手机 13812345678\r")}))));
+  const Json info = Json::parse(open(source));
+  EXPECT_EQ(info["kind"], "Word");
+  EXPECT_EQ(info["converted_from"], "doc");
+  EXPECT_EQ(info["export_ext"], "docx");
+  const std::string text = info["text"];
+  EXPECT_NE(text.find(kPhone), std::string::npos) << text;
+
+  const fs::path exported = temp_.path() / "旧合同（脱敏）.docx";
+  platform_.dialogs.push(DialogAnswer::choose(exported));
+  const Json result = Json::parse(answer("export_file", phone_spans(text)));
+  EXPECT_EQ(result["path"], exported.string());
+  EXPECT_EQ(platform_.dialogs.records().back().default_name, "旧合同（脱敏）.docx");
+  const Result<Document> copy = load_document_plain(exported);
+  ASSERT_TRUE(copy) << copy.error().display();
+  EXPECT_FALSE(copy->converted_from);
+  EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
+
+  const fs::path restored = temp_.path() / "旧合同（还原）.docx";
+  platform_.dialogs.push(DialogAnswer::choose(restored));
+  answer("restore_path", Json{{"path", exported.string()}}.dump());
+  EXPECT_EQ(platform_.dialogs.records().back().default_name, "旧合同（还原）.docx");
+  EXPECT_EQ(load_document_plain(restored).value().text, text);
 }
 
 TEST_F(DocumentCommandsTest, CopiesNeverReplaceTheirSource) {

@@ -63,7 +63,8 @@ void append_entries(std::string_view bytes, std::vector<std::uint32_t>& out) {
 }
 
 // The FAT: the sectors the DIFAT lists, in order. It stops growing once it covers every sector of
-// the file, so that a DIFAT that names one sector again and again cannot inflate it.
+// the file, so that a DIFAT that names one sector again and again cannot inflate it, and the DIFAT
+// walk stops where its chain loops, so that its time is bounded by the file's size too.
 std::vector<std::uint32_t> read_fat(std::string_view file, const Sectors& sectors) {
   std::vector<std::uint32_t> fat;
   const std::size_t needed = sectors.count();
@@ -75,10 +76,13 @@ std::vector<std::uint32_t> read_fat(std::string_view file, const Sectors& sector
     take(u32_at(file, 76 + 4 * i));
   }
   const std::size_t per_difat = sectors.size() / 4 - 1;
+  // A DIFAT chain that comes back to a sector would only list the same FAT sectors again.
+  std::vector<bool> seen(needed, false);
   std::uint32_t next = u32_at(file, 68);
   for (std::size_t read = 0; next <= kMaxRegularSector && read < kMaxDifatSectors &&
-                             sectors.inside(next) && fat.size() < needed;
+                             sectors.inside(next) && fat.size() < needed && !seen[next];
        ++read) {
+    seen[next] = true;
     const std::string_view difat = sectors.sector(next);
     for (std::size_t i = 0; i < per_difat && fat.size() < needed; ++i) take(u32_at(difat, 4 * i));
     next = u32_at(difat, 4 * per_difat);

@@ -7,11 +7,12 @@
 //   Result<std::string> word = read_cfb_stream(*file, "WordDocument");
 //
 // Read-only. Every walk is bounded so that a hostile file can neither loop nor make the reader
-// hold much more than the file's own size: the DIFAT walk by 10,000 sectors, every chain by the
-// length of its allocation table plus one, and the FAT itself by the number of sectors the file
-// holds (entries beyond them could only name sectors past the end of the file). Broken chains,
-// sector numbers beyond the file and short streams are not errors: a walk stops and what it
-// collected is used; the readers of the streams check lengths themselves.
+// hold much more than the file's own size: the DIFAT walk by 10,000 sectors and by the first
+// sector its chain comes back to, every chain by the length of its allocation table plus one,
+// and the FAT itself by the number of sectors the file holds (entries beyond them could only name
+// sectors past the end of the file). Broken chains, sector numbers beyond the file and short
+// streams are not errors: a walk stops and what it collected is used; the readers of the streams
+// check lengths themselves.
 //
 // Failures are `ErrorKind::Format` errors with the texts of legacy/messages.h. Plain values;
 // a `CompoundFile` is read-only once opened and may be read from several threads.

@@ -25,6 +25,26 @@ bool is_legacy_extension(std::string_view extension) {
   return extension == "doc" || extension == "xls" || extension == "ppt";
 }
 
+// A PDF through its text layer. Without the PDF library it is not read yet; a layer too thin to use
+// needs recognition, which is not ready whether or not an engine is lent.
+Result<Document> read_pdf(std::string bytes) {
+  if (!pdfium_available()) {
+    return fail(ErrorKind::Plain, std::string(loading_messages::kPdfNotYet));
+  }
+  Result<PdfChars> raw = extract_pdf_chars(bytes);
+  if (!raw) return fail(raw.error());
+  if (!has_usable_text_layer(*raw)) return fail(ocr_not_ready_error());
+
+  PdfChars tidy = pdf_text_from_chars(*raw);
+  Document doc;
+  doc.kind = FileKind::Pdf;
+  doc.converted_from = "pdf";
+  doc.text = tidy.text;
+  doc.pdf = std::make_unique<PdfTextLayer>(PdfTextLayer{
+      std::move(bytes), std::move(tidy.text), std::move(tidy.chars), std::move(tidy.page_sizes)});
+  return doc;
+}
+
 // A 97-2003 file converted to the Open XML package of its kind, or the first error of the reader
 // or the builder.
 Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
@@ -47,26 +67,6 @@ Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
     default:
       return fail(ErrorKind::Format, std::string(loading_messages::kLegacyOfficeNotYet));
   }
-}
-
-// A PDF through its text layer. Without the PDF library it is not read yet; a layer too thin to
-// use needs recognition, which is not ready whether or not an engine is lent.
-Result<Document> read_pdf(std::string bytes) {
-  if (!pdfium_available()) {
-    return fail(ErrorKind::Plain, std::string(loading_messages::kPdfNotYet));
-  }
-  Result<PdfChars> raw = extract_pdf_chars(bytes);
-  if (!raw) return fail(raw.error());
-  if (!has_usable_text_layer(*raw)) return fail(ocr_not_ready_error());
-
-  PdfChars tidy = pdf_text_from_chars(*raw);
-  Document doc;
-  doc.kind = FileKind::Pdf;
-  doc.converted_from = "pdf";
-  doc.text = tidy.text;
-  doc.pdf = std::make_unique<PdfTextLayer>(PdfTextLayer{
-      std::move(bytes), std::move(tidy.text), std::move(tidy.chars), std::move(tidy.page_sizes)});
-  return doc;
 }
 
 }  // namespace
