@@ -125,7 +125,10 @@ function showOutDir() {
   const label = $('#batchOutDir');
   const shown = select.value === 'dir' && batch.outDir !== '';
   label.hidden = !shown;
-  label.textContent = shown ? batch.outDir : '';
+  // Isolated left to right inside the right-to-left label, so only the start of the path is cut.
+  const text = document.createElement('bdi');
+  text.textContent = shown ? batch.outDir : '';
+  label.replaceChildren(text);
   label.title = shown ? batch.outDir : '';
   select.querySelector('option[value="dir"]').textContent = shown ? BATCH_DIR_OPTION_SET : BATCH_DIR_OPTION;
 }
