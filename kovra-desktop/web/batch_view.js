@@ -99,6 +99,7 @@ function batchAdd(list) {
     toast('正在处理，等这一批完成后再添加');
     return;
   }
+  // Paths repeated within one listing (a folder and one of its files) are added once.
   if (fresh.length && batch.results.some((r) => r.status !== 'wait')) {
     // A run has happened: finished rows go, failed ones wait again beside the new files.
     const keep = batch.results.map((r) => r.status !== 'done');
@@ -152,19 +153,30 @@ async function batchStart() {
   });
   if (!jobs.length) return;
   const outDir = $('#batchOutMode').value === 'dir' ? batch.outDir : '';
-  // Stored first: events that arrive before the answer already find their rows.
+  // Stored first: events that arrive before the answer already find their rows. The run counts as
+  // under way from here, so that a short run whose batch-done overtakes the answer still ends.
   batch.order = jobs;
+  const lastOut = batch.lastOut;
+  batch.running = true;
+  batch.lastOut = '';
   try {
     await invoke('batch_start', { files: jobs.map((i) => ({ path: batch.files[i].path, rel: batch.files[i].rel })), outDir });
   } catch (e) {
+    batch.running = false;
+    batch.lastOut = lastOut;
     toastError(e);
     return;
   }
-  batch.running = true;
-  batch.lastOut = '';
-  $('#batchInfo').textContent = `0 / ${jobs.length}`;
+  if (!batch.running) return;  // already ended
+  batchProgress();
   $('#batchReveal').hidden = true;
   renderBatch();
+}
+
+// "{finished} / {jobs}" of the latest run.
+function batchProgress() {
+  const finished = batch.order.filter((row) => ['done', 'error'].includes(batch.results[row]?.status)).length;
+  $('#batchInfo').textContent = `${finished} / ${batch.order.length}`;
 }
 
 function onBatchItem(p) {
@@ -177,8 +189,7 @@ function onBatchItem(p) {
     batch.results[i] = { status: p.status, count: p.count, out: p.out, message: p.message, kinds: p.kinds };
   }
   if (p.out) batch.lastOut = String(p.out);
-  const finished = batch.order.filter((row) => ['done', 'error'].includes(batch.results[row]?.status)).length;
-  $('#batchInfo').textContent = `${finished} / ${batch.order.length}`;
+  batchProgress();
   batchUpdateRow(i);
 }
 

@@ -173,6 +173,20 @@ test('stopping ends the run after the current file; refusals and duplicates are 
     assert.ok(states.slice(finished).every((s) => s.startsWith('等待')), states.join(','));
     assert.equal(await page.isHidden('#batchStop'), true);
 
+    // A run that ends at once (its one file has gone since it was listed) still ends in the page,
+    // whether its batch-done comes before or after the answer of batch_start.
+    await page.click('#batchClear');
+    const gone = path.join(tmp, 'gone.txt');
+    fs.writeFileSync(gone, TEXT);
+    await host.emit('file-drop', { paths: [gone] });
+    await page.waitForFunction(() => batch.files.length === 1);
+    fs.rmSync(gone);
+    await page.click('#batchStart');
+    await waitDone(page);
+    assert.equal(await page.textContent('#batchInfo'), '完成 0 个文件，共脱敏 0 处，1 个失败');
+    assert.equal(await page.isHidden('#batchStop'), true);
+    assert.equal(await page.isDisabled('#batchAddFiles'), false);
+
     // Starting with nothing to do is refused by the core.
     const refused = await page.evaluate(() => invoke('batch_start', { files: [], outDir: '' }).catch(String));
     assert.equal(refused, '还没有添加文件');
