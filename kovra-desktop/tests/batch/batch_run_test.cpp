@@ -17,6 +17,7 @@
 #include "app/messages.h"
 #include "kovra/document_loading.h"
 #include "kovra/files.h"
+#include "kovra/pdf_library.h"
 #include "scripted_services.h"
 #include "support/temp_folder.h"
 
@@ -295,6 +296,22 @@ TEST_F(BatchRunTest, CancelStopsBeforeTheNextFile) {
       running += payload.value("status", "") == "running";
     EXPECT_EQ(running, c.expected.size());
   }
+}
+
+TEST_F(BatchRunTest, AScanBeforeRecognitionIsReadyFailsWithItsOwnTextAndTheRunGoesOn) {
+  set_pdfium_folder(pdfium_development_folder());
+  if (!pdfium_available()) GTEST_SKIP() << "no PDF library in " << pdfium_library_folder();
+  // One page without any text: a scan.
+  const fs::path scan = make("扫描.pdf",
+                             "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                             "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                             "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+                             "trailer<</Root 1 0 R>>\n%%EOF\n");
+  const BatchDoneEvent done = run({{scan.string(), ""}, {make("后.txt").string(), ""}});
+  const std::vector<std::string> expected = {"error: " + std::string(messages::kBatchOcrNotReady),
+                                             "后（脱敏）.txt"};
+  EXPECT_EQ(outcomes(), expected);
+  EXPECT_EQ(done.failed, 1u);
 }
 
 TEST_F(BatchRunTest, AWordDocumentIsWrittenAsWord) {
