@@ -1,9 +1,7 @@
 // Speed of the document road: a generated 100-page Word document (as .docx and as a 97-2003
 // .doc) and a 10,000-row workbook opened, detected and written back; and the writer's XML passes
-// (metadata scrub, link rewriting) over 50 MB parts whose closing tags never come.
-//
-// The packages are put together through the public writer: a `Document` holding only package
-// entries, written with no replacements, is a ZIP archive of those entries.
+// (metadata scrub, link rewriting) over 50 MB parts whose closing tags never come. The packages
+// come from office_packages.h.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +13,7 @@
 #include "kovra/document_writing.h"
 #include "kovra/engine.h"
 #include "kovra/text.h"
+#include "office_packages.h"
 #include "support/word_bytes.h"
 
 namespace kovra::bench {
@@ -23,33 +22,6 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 const LinkTransform kKeepLinks = [](std::string_view text) { return std::string(text); };
-
-// A package of the given entries, as written by the document writer.
-std::string package(std::vector<std::pair<std::string, std::string>> entries) {
-  Document doc;
-  doc.kind = FileKind::Word;
-  for (auto& [name, data] : entries) {
-    doc.entry_names.push_back(std::move(name));
-    doc.entry_data.push_back(std::move(data));
-  }
-  return write_document(doc, {}, kKeepLinks).value();
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // The first `n` characters of valid UTF-8 `text` and the rest.
 std::pair<std::string_view, std::string_view> split_chars(std::string_view text, std::size_t n) {
@@ -89,7 +61,7 @@ std::string hundred_page_docx() {
       const auto [run, rest] = split_chars(line, 9);
       body += R"(<w:r w:rsidRPr="00D4E5F6"><w:rPr><w:rFonts w:ascii="宋体" w:hAnsi="宋体" )"
               R"(w:hint="eastAsia"/><w:sz w:val="24"/></w:rPr><w:t>)" +
-              escaped(run) + "</w:t></w:r>";
+              xml_escaped(run) + "</w:t></w:r>";
       line = rest;
     }
     body += "</w:p>";

@@ -72,4 +72,17 @@ inline constexpr std::string_view kSaveDesensitisedTitle = "保存脱敏后的�
 inline constexpr std::string_view kSaveRestoredTitle = "保存还原后的文件";
 inline constexpr std::string_view kDefaultFileStem = "文件";
 
+// A copy that could not be written: "保存失败：" and the system's text (exports and batches).
+inline constexpr std::string_view kSaveFailedPrefix = "保存失败：";
+
+// Batches: the texts of a file that failed.
+inline constexpr std::string_view kBatchOcrNotReady =
+    "扫描件需要文字识别，识别模型还没加载好，请稍后重试";
+inline constexpr std::string_view kBatchFileUnreadable = "文件格式异常，无法读取";
+inline constexpr std::string_view kBatchFolderFailedPrefix = "无法创建文件夹：";
+// A job whose relative folder would place its copy outside the chosen output folder.
+inline constexpr std::string_view kBatchFolderOutside = "文件的相对位置超出了保存文件夹";
+// Every numbered name of a copy was taken ("保存失败：" comes first).
+inline constexpr std::string_view kBatchNoFreeName = "同名的文件太多，找不到空着的文件名";
+
 }  // namespace kovra::messages

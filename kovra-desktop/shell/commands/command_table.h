@@ -51,6 +51,7 @@ std::span<const Command> scheme_file_commands();   // export_scheme, import_sche
 std::span<const Command> report_commands();        // report_error, report_status
 std::span<const Command> document_commands();      // open_file … take_pending_file
 std::span<const Command> export_commands();        // export_file … restore_path
+std::span<const Command> batch_commands();         // batch_pick_files … batch_cancel
 
 // Every command, in no particular order; built once.
 std::span<const Command> command_table();

@@ -69,7 +69,9 @@ CommandResult export_redacted(CommandContext& context, const CommandArgs& args) 
   Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
   if (!*open) return fail_with(messages::kNoOpenDocument);
   // Blacked-out copies are drawn from page pictures, which only PDFs, scans and pictures have;
-  // none of those opens in this build yet.
+  // drawing them is not built yet.
+  const Document& document = (*open)->document;
+  if (document.pdf || document.has_ocr()) return fail_with(messages::kBlackOutNotYet);
   return fail_with(messages::kOnlyPagesBlackOut);
 }
 

@@ -43,12 +43,20 @@ inline constexpr std::string_view kImportMappingTitle = "导入映射表";
 inline constexpr std::string_view kMappingFilterName = "拓岚护卷映射表";
 inline constexpr std::string_view kMappingFileNamePrefix = "映射表-";
 
-// Document, export and restore commands.
+// Document, export and restore commands ("保存失败：…" is shared with batches: app/messages.h).
 inline constexpr std::string_view kNoOpenDocument = "没有打开的文件";
 inline constexpr std::string_view kDocumentHasNoPages = "这个文件没有页面";
 inline constexpr std::string_view kOnlyPagesBlackOut = "只有 PDF、扫描件和图片可以导出涂黑版";
-inline constexpr std::string_view kSaveFailedPrefix = "保存失败：";
+// A PDF, scan or picture asked for its blacked-out copy, which this build cannot draw yet.
+inline constexpr std::string_view kBlackOutNotYet = "暂时还不能导出涂黑版，可以先导出文字版";
 inline constexpr std::string_view kNoPlaceholdersFound =
     "这个文件里没有找到映射表里的占位符。映射表只在本次打开应用期间有效。";
+
+// Batch commands: the pickers' titles and the refusals of `batch_start`.
+inline constexpr std::string_view kBatchPickFilesTitle = "选择要批量脱敏的文件（可以多选）";
+inline constexpr std::string_view kBatchPickFolderTitle = "选择要批量脱敏的文件夹";
+inline constexpr std::string_view kBatchPickOutputTitle = "选择脱敏文件的保存位置";
+inline constexpr std::string_view kBatchNoFiles = "还没有添加文件";
+inline constexpr std::string_view kBatchStillRunning = "上一批还在处理中";
 
 }  // namespace kovra::messages

@@ -201,6 +201,8 @@ TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
   EXPECT_EQ(copy->kind, FileKind::Word);
   EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
   EXPECT_NE(copy->text.find("Contact "), std::string::npos) << copy->text;
+  // Its blacked-out copy is not drawn yet, and says so instead of denying that a PDF has pages.
+  EXPECT_EQ(error("export_redacted", R"({"spans":[]})"), messages::kBlackOutNotYet);
 }
 
 TEST_F(DocumentCommandsTest, AWord97FileIsExportedAndRestoredAsDocx) {
