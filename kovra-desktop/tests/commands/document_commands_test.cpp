@@ -14,6 +14,7 @@
 #include "kovra/document_writing.h"
 #include "kovra/files.h"
 #include "kovra/text.h"
+#include "support/biff_bytes.h"
 #include "support/pdf_files.h"
 #include "support/word_bytes.h"
 
@@ -230,6 +231,35 @@ TEST_F(DocumentCommandsTest, AWord97FileIsExportedAndRestoredAsDocx) {
   platform_.dialogs.push(DialogAnswer::choose(restored));
   answer("restore_path", Json{{"path", exported.string()}}.dump());
   EXPECT_EQ(platform_.dialogs.records().back().default_name, "旧合同（还原）.docx");
+  EXPECT_EQ(load_document_plain(restored).value().text, text);
+}
+
+TEST_F(DocumentCommandsTest, AnExcel97FileIsExportedAndRestoredAsXlsx) {
+  const fs::path source = temp_.path() / "旧名单.xls";
+  ASSERT_TRUE(write_file_atomically(
+      source, testing_support::xls_bytes(testing_support::biff_workbook(
+                  "", {{"S", testing_support::biff_label(0, 0, u"张三") +
+                                 testing_support::biff_label(0, 1, u"13812345678")}}))));
+  const Json info = Json::parse(open(source));
+  EXPECT_EQ(info["kind"], "Excel");
+  EXPECT_EQ(info["converted_from"], "xls");
+  EXPECT_EQ(info["export_ext"], "xlsx");
+  const std::string text = info["text"];
+  EXPECT_NE(text.find(kPhone), std::string::npos) << text;
+
+  const fs::path exported = temp_.path() / "旧名单（脱敏）.xlsx";
+  platform_.dialogs.push(DialogAnswer::choose(exported));
+  const Json result = Json::parse(answer("export_file", phone_spans(text)));
+  EXPECT_EQ(result["path"], exported.string());
+  EXPECT_EQ(platform_.dialogs.records().back().default_name, "旧名单（脱敏）.xlsx");
+  const Result<Document> copy = load_document_plain(exported);
+  ASSERT_TRUE(copy) << copy.error().display();
+  EXPECT_FALSE(copy->converted_from);
+  EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
+
+  const fs::path restored = temp_.path() / "旧名单（还原）.xlsx";
+  platform_.dialogs.push(DialogAnswer::choose(restored));
+  answer("restore_path", Json{{"path", exported.string()}}.dump());
   EXPECT_EQ(load_document_plain(restored).value().text, text);
 }
 

@@ -61,9 +61,9 @@ Error ocr_not_ready_error();
 // The Office step of loading: the whole file `bytes` of kind `kind` (Word, Excel or PowerPoint)
 // with the lowercased extension `extension` of its name. A file that starts with the compound-file
 // signature is a password-protected Open XML package (refused with the password message) or a
-// 97-2003 file: a Word or PowerPoint file is converted to a .docx or .pptx package and read as
-// one, with `converted_from` set to `extension`, and fails with the 97-2003 reader's error (the
-// texts of the engine's src/legacy/messages.h); an Excel file is not read yet. A file named .doc,
+// 97-2003 file: it is converted to a .docx, .xlsx or .pptx package and read as one, with
+// `converted_from` set to `extension`, and fails with the 97-2003 reader's error (the texts of the
+// engine's src/legacy/messages.h and src/legacy/excel97_messages.h). A file named .doc,
 // .xls or .ppt without the signature fails with "文件已损坏，或者不是 Office 97-2003 文件";
 // everything else is read as an Open XML package.
 Result<Document> read_office(FileKind kind, std::string_view extension, std::string_view bytes);

@@ -6,6 +6,7 @@
 #include "kovra/files.h"
 #include "kovra/pdf_library.h"
 #include "kovra/text.h"
+#include "legacy/excel97_reader.h"
 #include "legacy/ppt_reader.h"
 #include "legacy/word_reader.h"
 #include "loading/messages.h"
@@ -14,6 +15,7 @@
 #include "office/messages.h"
 #include "office/ooxml_reader.h"
 #include "office/pptx_builder.h"
+#include "office/xlsx_builder.h"
 #include "pdf/pdf_text_layer.h"
 
 namespace kovra {
@@ -51,6 +53,11 @@ Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
       const Result<std::vector<WordBlock>> blocks = read_word97(bytes);
       if (!blocks) return fail(blocks.error());
       return build_docx(*blocks);
+    }
+    case FileKind::Excel: {
+      const Result<std::vector<LegacySheet>> sheets = read_xls97(bytes);
+      if (!sheets) return fail(sheets.error());
+      return build_xlsx(*sheets);
     }
     case FileKind::PowerPoint: {
       const Result<std::vector<SlideTexts>> slides = read_ppt97(bytes);

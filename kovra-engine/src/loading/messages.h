@@ -17,7 +17,7 @@ inline constexpr std::string_view kNotLegacyOffice = "文件已损坏，或者�
 inline constexpr std::string_view kOcrNotReady =
     "这是扫描件或图片，需要文字识别，但文字识别模型还没加载好，请稍后再试";
 
-// Kinds of file the application knows but does not read yet (of the 97-2003 files, Excel).
+// Kinds of file the application knows but does not read yet.
 inline constexpr std::string_view kLegacyOfficeNotYet =
     "暂时还不能打开 Office 97-2003 格式的文件，请先在 Office 里另存为 .docx、.xlsx 或 .pptx";
 inline constexpr std::string_view kPdfNotYet = "暂时还不能打开 PDF 文件";

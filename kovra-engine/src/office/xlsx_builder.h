@@ -13,30 +13,13 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "document/legacy_sheet.h"
 #include "kovra/error.h"
 #include "office/package_writer.h"
 
 namespace kovra {
-
-struct CellEmpty {};
-struct CellText {
-  std::string text;
-};
-struct CellNumber {
-  double value = 0;
-};
-
-// One cell value of a sheet.
-using LegacyCell = std::variant<CellEmpty, CellText, CellNumber>;
-
-// One worksheet: row i is worksheet row i + 1, cell j of a row is column j + 1 (column A is 0).
-struct LegacySheet {
-  std::string sheet_name;
-  std::vector<std::vector<LegacyCell>> rows;
-};
 
 // The entries of the package, in archive order; fails with "Excel 文件里没有工作表" for an empty
 // list.
