@@ -58,11 +58,12 @@ FaxImageParams fax_params(QPDFObjectHandle dict) {
 }
 
 // The most decoded bytes a raw image can use: four 8-bit samples a pixel.
-std::size_t raw_limit(QPDFObjectHandle dict) {
-  const std::uint64_t area =
-      std::min(image_area(dict.isStream() ? dict : QPDFObjectHandle()), kMaxScanImagePixels);
-  return static_cast<std::size_t>(area * 4 + 1);
+std::size_t raw_limit(QPDFObjectHandle image) {
+  return static_cast<std::size_t>(std::min(image_area(image), kMaxScanImagePixels) * 4 + 1);
 }
+
+// The most bytes of JPEG data taken from behind other filters.
+constexpr std::size_t kMaxJpegBytes = std::size_t{128} << 20;
 
 Result<RgbImage> decode_page_image(QPDFObjectHandle image) {
   if (!image.isStream()) {
@@ -82,7 +83,7 @@ Result<RgbImage> decode_page_image(QPDFObjectHandle image) {
   if (last == "/DCTDecode") {
     if (filters.size() > 1) {
       const std::optional<std::string> decoded =
-          decoded_stream_bytes(image, std::size_t{512} << 20, /*keep_filters=*/1);
+          decoded_stream_bytes(image, kMaxJpegBytes, /*keep_filters=*/1);
       return decode_jpeg_image(decoded ? *decoded : *stored);
     }
     return decode_jpeg_image(*stored);
