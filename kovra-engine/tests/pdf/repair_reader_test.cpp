@@ -176,6 +176,13 @@ std::string with_wrong_table_offset(std::string pdf) {
   return pdf;
 }
 
+// The file with an encryption dictionary of a kind no reader knows.
+std::string with_unknown_encryption(std::string pdf) {
+  const std::size_t at = pdf.rfind("trailer <<");
+  if (at != std::string::npos) pdf.insert(at + 10, " /Encrypt << /Filter /HomeMade /V 9 >>");
+  return pdf;
+}
+
 TEST(RepairReader, DamagedAndLockedFilesGiveTheirMessages) {
   PdfBuilder text_builder;
   text_builder.add_text_page(text_builder.add_helvetica(), {"abcd abcd abcd abcd abcd abcd"});
@@ -196,6 +203,7 @@ TEST(RepairReader, DamagedAndLockedFilesGiveTheirMessages) {
       {"empty", "", messages::kStructureDamaged},
       {"header only", "%PDF-1.7\n%%EOF\n", messages::kStructureDamaged},
       {"password", locked, messages::kPasswordNeeded},
+      {"unknown encryption", with_unknown_encryption(good), messages::kEncryptionUnsupported},
       {"encrypted, empty password", encrypted_without_password, ""},
       {"cut before its trailer", good.substr(0, good.size() * 2 / 3), messages::kStructureDamaged},
       {"wrong table offset", with_wrong_table_offset(good), ""},  // the parser rebuilds the table

@@ -272,6 +272,16 @@ TEST(ScannedPages, RefusedAndBrokenImagesGiveTheirMessages) {
   EXPECT_GT(images.error().message.size(), messages::kJpegFailedPrefix.size());
 }
 
+TEST(ScannedPages, RefusesMorePagesThanTheCap) {
+  PdfBuilder builder;
+  for (std::size_t i = 0; i <= kMaxScanPages; ++i) {
+    builder.add_image_page({{"Im", rgb_dict(1, 1), solid_rgb(1, 1, 0, 0, 0)}});
+  }
+  const Result<std::vector<RgbImage>> images = extract_scanned_page_images(builder.write());
+  ASSERT_FALSE(images);
+  EXPECT_EQ(images.error().message, "扫描件页数太多（超过 1000 页），请拆分成几个文件后再试");
+}
+
 TEST(ScannedPages, AFileThatDoesNotParseIsDamaged) {
   for (const char* bytes : {"", "not a pdf at all", "%PDF-1.4\n1 0 obj << >> endobj\n"}) {
     const Result<std::vector<RgbImage>> images = extract_scanned_page_images(bytes);
