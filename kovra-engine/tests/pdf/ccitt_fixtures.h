@@ -74,42 +74,55 @@ inline const FaxCoding kFaxCodings[] = {
     {"modified Huffman, lines on byte boundaries", COMPRESSION_CCITTRLE, 0, 0, true},
 };
 
+// Writes `page` as a one-strip TIFF file coded in `coding`; false when libtiff cannot.
+inline bool write_fax_tiff(const Bilevel& page, const FaxCoding& coding,
+                           const std::filesystem::path& path) {
+  TIFFSetWarningHandler(nullptr);
+  TIFF* out = TIFFOpen(path.c_str(), "w");
+  if (out == nullptr) return false;
+  TIFFSetField(out, TIFFTAG_IMAGEWIDTH, page.width);
+  TIFFSetField(out, TIFFTAG_IMAGELENGTH, page.height);
+  TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(out, TIFFTAG_COMPRESSION, coding.compression);
+  TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, page.height);
+  TIFFSetField(out, TIFFTAG_YRESOLUTION, 200.0);
+  TIFFSetField(out, TIFFTAG_XRESOLUTION, 200.0);
+  TIFFSetField(out, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  if (coding.compression == COMPRESSION_CCITTFAX3) {
+    TIFFSetField(out, TIFFTAG_GROUP3OPTIONS, coding.options);
+  }
+  std::vector<std::uint8_t> row((page.width + 7) / 8);
+  bool written = true;
+  for (std::uint32_t y = 0; y < page.height; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (std::uint32_t x = 0; x < page.width; ++x) {
+      if (page.black(x, y)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    written = written && TIFFWriteScanline(out, row.data(), y, 0) == 1;
+  }
+  TIFFClose(out);
+  return written;
+}
+
+// A path in the temporary folder for this process's scratch file `name`.
+inline std::filesystem::path fax_scratch_path(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("kovra-ccitt-" + std::to_string(::getpid()) + "-" + name);
+}
+
 // Encodes `page` with libtiff in `coding` and answers the coded data alone (one strip).
 inline std::string encode_fax(const Bilevel& page, const FaxCoding& coding) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("kovra-ccitt-" + std::to_string(::getpid()) + ".tif");
-  TIFFSetWarningHandler(nullptr);
-  {
-    TIFF* out = TIFFOpen(path.c_str(), "w");
-    if (out == nullptr) return {};
-    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, page.width);
-    TIFFSetField(out, TIFFTAG_IMAGELENGTH, page.height);
-    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(out, TIFFTAG_COMPRESSION, coding.compression);
-    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, page.height);
-    TIFFSetField(out, TIFFTAG_YRESOLUTION, 200.0);
-    TIFFSetField(out, TIFFTAG_XRESOLUTION, 200.0);
-    if (coding.compression == COMPRESSION_CCITTFAX3) {
-      TIFFSetField(out, TIFFTAG_GROUP3OPTIONS, coding.options);
-    }
-    std::vector<std::uint8_t> row((page.width + 7) / 8);
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-      std::fill(row.begin(), row.end(), 0);
-      for (std::uint32_t x = 0; x < page.width; ++x) {
-        if (page.black(x, y)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-      }
-      TIFFWriteScanline(out, row.data(), y, 0);
-    }
-    TIFFClose(out);
-  }
+  const std::filesystem::path path = fax_scratch_path("page.tif");
   std::string coded;
-  if (TIFF* in = TIFFOpen(path.c_str(), "r")) {
-    const tmsize_t size = TIFFRawStripSize(in, 0);
-    coded.resize(static_cast<std::size_t>(size));
-    TIFFReadRawStrip(in, 0, coded.data(), size);
-    TIFFClose(in);
+  if (write_fax_tiff(page, coding, path)) {
+    if (TIFF* in = TIFFOpen(path.c_str(), "r")) {
+      const tmsize_t size = TIFFRawStripSize(in, 0);
+      coded.resize(static_cast<std::size_t>(size));
+      TIFFReadRawStrip(in, 0, coded.data(), size);
+      TIFFClose(in);
+    }
   }
   std::filesystem::remove(path);
   return coded;

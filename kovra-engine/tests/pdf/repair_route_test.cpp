@@ -2,6 +2,10 @@
 // or, when it finds a scan, the scanned page images for recognition.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +66,31 @@ TEST(RepairRoute, TextPdfGivesTextAndScanGivesItsPageImages) {
   ASSERT_TRUE(scan) << scan.error().display();
   ASSERT_TRUE(std::holds_alternative<std::vector<RgbImage>>(*scan));
   const std::vector<RgbImage>& images = std::get<std::vector<RgbImage>>(*scan);
+  ASSERT_EQ(images.size(), 1u);
+  ASSERT_EQ(images[0].width, page.width);
+  ASSERT_EQ(images[0].height, page.height);
+  for (std::size_t i = 0; i < page.pixels.size(); ++i) {
+    ASSERT_EQ(images[0].pixels[i * 3], page.pixels[i]) << "pixel " << i;
+  }
+}
+
+// A fax PDF made by Debian's tiff2pdf from a Group 4 TIFF (it passes the coded data through).
+TEST(RepairRoute, Tiff2pdfFaxGivesItsPageImage) {
+  const Bilevel page = testing::draw_fax_page(1000, 90);
+  const std::filesystem::path tiff = testing::fax_scratch_path("scan.tif");
+  const std::filesystem::path pdf = testing::fax_scratch_path("scan.pdf");
+  ASSERT_TRUE(testing::write_fax_tiff(page, testing::kFaxCodings[0], tiff));
+  const std::string command = "tiff2pdf -o '" + pdf.string() + "' '" + tiff.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/setup installs tiff2pdf)";
+  std::ifstream file(pdf, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(tiff);
+  std::filesystem::remove(pdf);
+
+  const Result<Read> read = read_without_library(bytes);
+  ASSERT_TRUE(read) << read.error().display();
+  ASSERT_TRUE(std::holds_alternative<std::vector<RgbImage>>(*read));
+  const std::vector<RgbImage>& images = std::get<std::vector<RgbImage>>(*read);
   ASSERT_EQ(images.size(), 1u);
   ASSERT_EQ(images[0].width, page.width);
   ASSERT_EQ(images[0].height, page.height);
