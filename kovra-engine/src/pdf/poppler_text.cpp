@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/repair_messages.h"
+
 namespace kovra {
 namespace {
 
@@ -50,7 +52,7 @@ ExtractedText extract_pdf_text(std::string_view pdf_bytes) {
   MessageScope scope(messages);
   if (pdf_bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     result.status = ExtractedText::Status::Failed;
-    result.error = "文件太大";
+    result.error = pdf_repair_messages::kExtractorFileTooLarge;
     return result;
   }
   try {
@@ -58,7 +60,8 @@ ExtractedText extract_pdf_text(std::string_view pdf_bytes) {
         pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
     if (!doc || doc->is_locked()) {
       result.status = ExtractedText::Status::Failed;
-      result.error = messages.empty() ? std::string("无法打开文档") : messages;
+      result.error =
+          messages.empty() ? std::string(pdf_repair_messages::kExtractorCannotOpen) : messages;
       return result;
     }
     for (int i = 0; i < doc->pages(); ++i) {

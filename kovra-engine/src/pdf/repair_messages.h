@@ -18,8 +18,10 @@ inline constexpr std::string_view kEncryptionUnsupported =
 inline constexpr std::string_view kPasswordNeeded =
     "这个 PDF 加了密：可能设有打开密码，或用了暂不支持的 AES-256 加密。请在 PDF 阅读器里取消密码，"
     "或「打印为 PDF」后再试";
-// The text extractor answered an error; its text follows.
+// The text extractor answered an error; its text follows, or one of the two details after it.
 inline constexpr std::string_view kTextReadFailedPrefix = "PDF 文字读取失败：";
+inline constexpr std::string_view kExtractorCannotOpen = "无法打开文档";
+inline constexpr std::string_view kExtractorFileTooLarge = "文件太大";
 // The text extractor gave up and no page holds an image.
 inline constexpr std::string_view kFontsUnreadable =
     "PDF 里的字体无法解析，请用 PDF 阅读器「打印为 PDF」后再试";
@@ -29,12 +31,15 @@ inline constexpr std::string_view kNeedsOcr = "这个 PDF 没有文字层，是�
 // Page errors of the scanned page images. The parser's text follows.
 inline constexpr std::string_view kImageReadFailedPrefix = "读取图片失败：";
 inline constexpr std::string_view kImageNotAStream = "图片对象不是数据流";
+inline constexpr std::string_view kImageDataUnreadable = "无法读取图片数据";
 inline constexpr std::string_view kJbig2 =
     "扫描页是 JBIG2 格式，暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试";
 inline constexpr std::string_view kJpeg2000 =
     "扫描页是 JPEG 2000 格式，暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试";
-// The JPEG decoder's text follows.
+// The JPEG decoder's text follows, or one of the two details after it.
 inline constexpr std::string_view kJpegFailedPrefix = "扫描页 JPEG 解码失败：";
+inline constexpr std::string_view kJpegDecoderUnavailable = "无法启动 JPEG 解码";
+inline constexpr std::string_view kJpegSizeInvalid = "图片尺寸无效";
 inline constexpr std::string_view kFaxFailed = "扫描页（传真压缩）解码失败";
 // Followed by the bits per component and kPixelFormatSuffix.
 inline constexpr std::string_view kPixelFormatPrefix = "扫描页的像素格式暂不支持（";

@@ -36,11 +36,14 @@ std::unexpected<Error> needs_ocr() {
   return fail(ErrorKind::NeedsOcr, std::string(messages::kNeedsOcr));
 }
 
-// The repaired document as bytes, decrypted.
+// The repaired document as bytes, decrypted; streams are copied as they are stored, neither
+// decoded nor compressed again.
 std::string write_to_memory(QPDF& pdf) {
   QPDFWriter writer(pdf);
   writer.setOutputMemory();
   writer.setPreserveEncryption(false);
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.setCompressStreams(false);
   writer.write();
   const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());

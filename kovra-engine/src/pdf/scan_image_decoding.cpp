@@ -105,10 +105,10 @@ Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& p
 
 Result<RgbImage> decode_jpeg_image(std::string_view data) {
   const std::unique_ptr<void, TurboJpegFree> handle(tjInitDecompress());
-  auto failure = [&](std::string detail) {
-    return fail(ErrorKind::Format, std::string(messages::kJpegFailedPrefix) + detail);
+  auto failure = [&](std::string_view detail) {
+    return fail(ErrorKind::Format, std::string(messages::kJpegFailedPrefix) + std::string(detail));
   };
-  if (!handle) return failure("无法启动 JPEG 解码");
+  if (!handle) return failure(messages::kJpegDecoderUnavailable);
   auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const auto size = static_cast<unsigned long>(data.size());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -116,7 +116,7 @@ Result<RgbImage> decode_jpeg_image(std::string_view data) {
       0) {
     return failure(tjGetErrorStr2(handle.get()));
   }
-  if (width <= 0 || height <= 0) return failure("图片尺寸无效");
+  if (width <= 0 || height <= 0) return failure(messages::kJpegSizeInvalid);
   if (too_large(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
     return fail(ErrorKind::Format, image_too_large_message(static_cast<std::uint64_t>(width),
                                                            static_cast<std::uint64_t>(height)));

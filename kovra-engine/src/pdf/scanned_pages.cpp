@@ -75,8 +75,8 @@ Result<RgbImage> decode_page_image(QPDFObjectHandle image) {
   const std::string last = filters.empty() ? std::string() : filters.back();
   const std::optional<std::string> stored = raw_stream_bytes(image);
   if (!stored) {
-    return fail(ErrorKind::Format,
-                std::string(messages::kImageReadFailedPrefix) + "无法读取图片数据");
+    return fail(ErrorKind::Format, std::string(messages::kImageReadFailedPrefix) +
+                                       std::string(messages::kImageDataUnreadable));
   }
   if (last == "/JBIG2Decode") return fail(ErrorKind::Format, std::string(messages::kJbig2));
   if (last == "/JPXDecode") return fail(ErrorKind::Format, std::string(messages::kJpeg2000));
