@@ -40,7 +40,7 @@ std::uint8_t cmyk_channel(unsigned ink, unsigned black) {
 
 }  // namespace
 
-RgbImage rotate_quarter_turns(const RgbImage& image, int quarter_turns) {
+RgbImage rotate_quarter_turns(RgbImage image, int quarter_turns) {
   quarter_turns = ((quarter_turns % 4) + 4) % 4;
   if (quarter_turns == 0) return image;
   const bool sideways = quarter_turns % 2 == 1;
@@ -83,7 +83,6 @@ Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& p
   coding.rows = params.k < 0 ? params.rows : 0;
   coding.encoded_byte_align = params.encoded_byte_align;
   const std::uint64_t max_lines = params.columns == 0 ? 0 : kMaxScanImagePixels / params.columns;
-  const std::uint8_t white = params.black_is_1 ? 0 : 255;
   std::vector<std::uint8_t> grey;
   bool capped = false;
   const CcittOutcome outcome = decode_ccitt(data, coding, [&](std::span<const std::uint8_t> line) {
@@ -91,7 +90,7 @@ Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& p
       capped = true;
       return false;
     }
-    for (std::uint8_t value : line) grey.push_back(value == 255 ? white : 255 - white);
+    grey.insert(grey.end(), line.begin(), line.end());
     return true;
   });
   if (capped)
@@ -99,7 +98,11 @@ Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& p
   if (outcome.lines == 0) return fail(ErrorKind::Format, std::string(messages::kFaxFailed));
   RgbImage image{params.columns, static_cast<std::uint32_t>(outcome.lines), {}};
   image.pixels.resize(grey.size() * 3);
-  for (std::size_t i = 0; i < grey.size(); ++i) put_grey(image, i, grey[i]);
+  const std::uint8_t flip = params.black_is_1 ? 255 : 0;
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    const std::uint8_t value = grey[i] ^ flip;
+    image.pixels[i * 3] = image.pixels[i * 3 + 1] = image.pixels[i * 3 + 2] = value;
+  }
   return image;
 }
 

@@ -51,7 +51,7 @@ struct RawImageParams {
 Result<RgbImage> decode_raw_image(std::string_view data, const RawImageParams& params);
 
 // `image` turned clockwise by `quarter_turns` quarter turns (taken modulo 4).
-RgbImage rotate_quarter_turns(const RgbImage& image, int quarter_turns);
+RgbImage rotate_quarter_turns(RgbImage image, int quarter_turns);
 
 // The message of a page image that is too large, naming its size.
 std::string image_too_large_message(std::uint64_t width, std::uint64_t height);

@@ -155,7 +155,8 @@ Result<std::vector<RgbImage>> extract_scanned_page_images(std::string_view pdf_b
       if (total_pixels > kMaxScanTotalPixels) {
         return fail(ErrorKind::Format, std::string(messages::kScanTooLarge));
       }
-      images.push_back(rotate_quarter_turns(*decoded, page_quarter_turns(page.getObjectHandle())));
+      images.push_back(
+          rotate_quarter_turns(std::move(*decoded), page_quarter_turns(page.getObjectHandle())));
     } catch (const std::exception&) {
       continue;  // a page whose images cannot be listed is passed over
     }
