@@ -32,6 +32,7 @@ inline constexpr std::string_view kNeedsOcr = "这个 PDF 没有文字层，是�
 inline constexpr std::string_view kImageReadFailedPrefix = "读取图片失败：";
 inline constexpr std::string_view kImageNotAStream = "图片对象不是数据流";
 inline constexpr std::string_view kImageDataUnreadable = "无法读取图片数据";
+inline constexpr std::string_view kImageSizeInvalid = "图片没有有效的宽和高";
 inline constexpr std::string_view kJbig2 =
     "扫描页是 JBIG2 格式，暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试";
 inline constexpr std::string_view kJpeg2000 =

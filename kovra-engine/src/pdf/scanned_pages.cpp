@@ -98,9 +98,9 @@ Result<RgbImage> decode_page_image(QPDFObjectHandle image) {
   params.bits_per_component = integer_or(dict, "/BitsPerComponent", 8);
   QPDFObjectHandle space = dict.getKey("/ColorSpace");
   if (space.isName()) params.color_space = space.getName();
-  if (params.width == 0 || params.height == 0 ||
-      params.height > kMaxScanImagePixels / params.width) {
-    return fail(ErrorKind::Format, image_too_large_message(params.width, params.height));
+  if (params.width == 0 || params.height == 0) {
+    return fail(ErrorKind::Format, std::string(messages::kImageReadFailedPrefix) +
+                                       std::string(messages::kImageSizeInvalid));
   }
   const std::optional<std::string> decoded = decoded_stream_bytes(image, raw_limit(image));
   return decode_raw_image(decoded ? *decoded : *stored, params);

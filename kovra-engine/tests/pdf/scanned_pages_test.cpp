@@ -230,6 +230,7 @@ TEST(ScannedPages, RefusedAndBrokenImagesGiveTheirMessages) {
   const PageImage bad_fax{"Im", fax_dict(64, 8, "<< /K -1 /Columns 64 >>"), std::string(8, '\x01')};
   const PageImage deep{"Im", "<< /Width 2 /Height 2 /BitsPerComponent 16 >>", std::string(8, 'x')};
   const PageImage huge{"Im", "<< /Width 100000 /Height 100000 /BitsPerComponent 8 >>", "x"};
+  const PageImage sizeless{"Im", "<< /Width 0 /Height 5 /BitsPerComponent 8 >>", "xxxxx"};
   const PageImage scan{"Im", rgb_dict(2, 2), solid_rgb(2, 2, 0, 0, 0)};
   const struct Case {
     const char* name;
@@ -247,6 +248,7 @@ TEST(ScannedPages, RefusedAndBrokenImagesGiveTheirMessages) {
        {{huge}},
        0,
        "扫描页图片太大（100000×100000 像素），暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试"},
+      {"no size", {{sizeless}}, 0, "读取图片失败：图片没有有效的宽和高"},
       {"no images", {}, 0, std::string(messages::kNoImages)},
   };
   for (const Case& c : cases) {
