@@ -49,8 +49,15 @@ function isUnsure(s) {
   return s.source === 'Unsure' && !isManual(s);
 }
 
+// The covered text of each span object, for the characters it was taken from.
+const coveredCache = new WeakMap();
+
 function coveredText(s) {
-  return state.chars.slice(s.start, s.end).join('');
+  const cached = coveredCache.get(s);
+  if (cached && cached.chars === state.chars) return cached.text;
+  const text = state.chars.slice(s.start, s.end).join('');
+  coveredCache.set(s, { chars: state.chars, text });
+  return text;
 }
 
 // Whether a span is replaced.
@@ -105,14 +112,20 @@ function wireSpans(spans) {
   return spans.map((s) => ({ start: s.start, end: s.end, kind: s.kind, source: s.source }));
 }
 
+// The placeholder map of the preview last asked about.
+const placeholderCache = { preview: null, map: new Map() };
+
 // Placeholder of every span the preview replaced, by key: the preview's replaced segments in order,
 // paired with the spans it was asked for in order. A span switched on since has none until the next
 // preview arrives.
 function placeholderMap() {
+  if (state.preview && placeholderCache.preview === state.preview) return placeholderCache.map;
   const map = new Map();
   if (!state.preview) return map;
+  placeholderCache.preview = state.preview;
+  placeholderCache.map = map;
   const phs = state.preview.segments.filter((g) => g.placeholder != null).map((g) => g.placeholder);
-  (state.preview.spans || activeSpans()).forEach((s, i) => {
+  state.preview.spans.forEach((s, i) => {
     if (i < phs.length) map.set(key(s), phs[i]);
   });
   return map;

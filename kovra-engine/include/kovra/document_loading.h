@@ -12,7 +12,8 @@
 //   Pdf         through the PDF library: the text layer, tidied, with a box per character
 //               (`Document::pdf`, `converted_from` "pdf"); a file whose layer is too thin to use
 //               is a scan and fails with `ocr_not_ready_error` (recognition is not built yet);
-//               without the PDF library it is not read yet;
+//               without the PDF library the repair reader gives its text only (kovra/
+//               pdf_repair.h), and a scan's page images are taken out, then it fails the same way;
 //   Image       not read yet: it fails with a message that says so.
 //
 //   Result<Document> doc = load_document("合同.docx", nullptr, [](std::size_t, std::size_t) {});

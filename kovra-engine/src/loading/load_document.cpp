@@ -5,6 +5,7 @@
 #include "kovra/document_loading.h"
 #include "kovra/files.h"
 #include "kovra/pdf_library.h"
+#include "kovra/pdf_repair.h"
 #include "kovra/text.h"
 #include "legacy/excel97_reader.h"
 #include "legacy/ppt_reader.h"
@@ -25,12 +26,28 @@ bool is_legacy_extension(std::string_view extension) {
   return extension == "doc" || extension == "xls" || extension == "ppt";
 }
 
-// A PDF through its text layer. Without the PDF library it is not read yet; a layer too thin to use
-// needs recognition, which is not ready whether or not an engine is lent.
-Result<Document> read_pdf(std::string bytes) {
-  if (!pdfium_available()) {
-    return fail(ErrorKind::Plain, std::string(loading_messages::kPdfNotYet));
+// A PDF without the PDF library: the repair reader's text, with neither boxes nor pages. A scan's
+// page images are taken out (their errors answered as they are) for recognition, which is not
+// ready whether or not an engine is lent.
+Result<Document> read_pdf_without_library(std::string_view bytes) {
+  Result<std::string> text = read_pdf_text_repair(bytes);
+  if (!text) {
+    if (text.error().kind != ErrorKind::NeedsOcr) return fail(text.error());
+    Result<std::vector<RgbImage>> pages = extract_scanned_page_images(bytes);
+    if (!pages) return fail(pages.error());
+    return fail(ocr_not_ready_error());
   }
+  Document doc;
+  doc.kind = FileKind::Pdf;
+  doc.converted_from = "pdf";
+  doc.text = std::move(*text);
+  return doc;
+}
+
+// A PDF through its text layer, or without the PDF library through the repair reader; a layer too
+// thin to use needs recognition, which is not ready whether or not an engine is lent.
+Result<Document> read_pdf(std::string bytes) {
+  if (!pdfium_available()) return read_pdf_without_library(bytes);
   Result<PdfChars> raw = extract_pdf_chars(bytes);
   if (!raw) return fail(raw.error());
   if (!has_usable_text_layer(*raw)) return fail(ocr_not_ready_error());

@@ -20,7 +20,6 @@ inline constexpr std::string_view kOcrNotReady =
 // Kinds of file the application knows but does not read yet.
 inline constexpr std::string_view kLegacyOfficeNotYet =
     "暂时还不能打开 Office 97-2003 格式的文件，请先在 Office 里另存为 .docx、.xlsx 或 .pptx";
-inline constexpr std::string_view kPdfNotYet = "暂时还不能打开 PDF 文件";
 inline constexpr std::string_view kImageNotYet = "暂时还不能打开图片文件";
 
 }  // namespace kovra::loading_messages

@@ -13,6 +13,7 @@
 #include "loading/messages.h"
 #include "office/messages.h"
 #include "pdf/messages.h"
+#include "pdf/repair_messages.h"
 #include "support/document_checks.h"
 #include "support/pdf_files.h"
 #include "support/temp_folder.h"
@@ -288,6 +289,29 @@ TEST(LoadDocumentTest, PdfsWithoutEnoughTextNeedRecognition) {
               "这是扫描件或图片，需要文字识别，但文字识别模型还没加载好，请稍后再试")
         << c.name;
   }
+}
+
+// In a process of its own, where the PDF library is not found: the repair reader takes over.
+TEST(LoadDocumentDeathTest, WithoutThePdfLibraryTheRepairReaderGivesTheTextAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder folder;
+  const std::string text =
+      "甲方：北京星河科技有限公司\n联系电话：13812345678\n第一条 本合同由双方签订。\n";
+  write(folder.path() / "合同.pdf", testing_support::pango_pdf(folder.path(), text));
+  write(folder.path() / "blank.pdf", testing_support::hand_pdf({testing_support::PdfPageSpec{}}));
+  EXPECT_EXIT(
+      {
+        ::setenv("KOVRA_PDFIUM", folder.path().c_str(), 1);
+        const Result<Document> doc = load_document_plain(folder.path() / "合同.pdf");
+        bool ok = doc && doc->kind == FileKind::Pdf && doc->converted_from == "pdf" && !doc->pdf &&
+                  !doc->has_ocr() && doc->text.find("13812345678") != std::string::npos &&
+                  doc->text.find("北京星河科技有限公司") != std::string::npos;
+        // A page without text goes to the scanned page images; it has none either.
+        const Result<Document> blank = load_document_plain(folder.path() / "blank.pdf");
+        ok = ok && !blank && blank.error().message == pdf_repair_messages::kNoImages;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoadDocumentTest, EncryptedPdfsSayHowToOpenThem) {
