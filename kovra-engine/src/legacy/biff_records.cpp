@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "legacy/excel97_messages.h"
 #include "legacy/legacy_text.h"
 
@@ -22,8 +23,7 @@ Error damaged() {
 
 std::optional<std::uint16_t> biff_u16(std::string_view data, std::size_t at) {
   if (at > data.size() || data.size() - at < 2) return std::nullopt;
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(data[at]) |
-                                    static_cast<std::uint8_t>(data[at + 1]) << 8);
+  return le_u16_at(data, at);
 }
 
 std::optional<std::uint32_t> biff_u32(std::string_view data, std::size_t at) {

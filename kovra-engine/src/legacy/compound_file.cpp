@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "legacy/legacy_text.h"
 #include "legacy/messages.h"
 
@@ -20,16 +21,6 @@ constexpr std::size_t kMiniSectorBytes = 64;
 // Sector numbers above this end a chain (0xFFFFFFFE end of chain, 0xFFFFFFFF free).
 constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFD;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-
-std::uint16_t u16_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::uint32_t u32_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(u16_at(b, at)) | static_cast<std::uint32_t>(u16_at(b, at + 2))
-                                                         << 16;
-}
 
 // The file's sectors, addressed by number; the header takes the place of a sector before the
 // first.
@@ -59,7 +50,7 @@ class Sectors {
 
 // The 32-bit entries of `bytes`, appended to `out`.
 void append_entries(std::string_view bytes, std::vector<std::uint32_t>& out) {
-  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) out.push_back(u32_at(bytes, at));
+  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) out.push_back(le_u32_at(bytes, at));
 }
 
 // The FAT: the sectors the DIFAT lists, in order. It stops growing once it covers every sector of
@@ -73,19 +64,20 @@ std::vector<std::uint32_t> read_fat(std::string_view file, const Sectors& sector
     append_entries(sectors.sector(n), fat);
   };
   for (std::size_t i = 0; i < kHeaderDifatEntries && fat.size() < needed; ++i) {
-    take(u32_at(file, 76 + 4 * i));
+    take(le_u32_at(file, 76 + 4 * i));
   }
   const std::size_t per_difat = sectors.size() / 4 - 1;
   // A DIFAT chain that comes back to a sector would only list the same FAT sectors again.
   std::vector<bool> seen(needed, false);
-  std::uint32_t next = u32_at(file, 68);
+  std::uint32_t next = le_u32_at(file, 68);
   for (std::size_t read = 0; next <= kMaxRegularSector && read < kMaxDifatSectors &&
                              sectors.inside(next) && fat.size() < needed && !seen[next];
        ++read) {
     seen[next] = true;
     const std::string_view difat = sectors.sector(next);
-    for (std::size_t i = 0; i < per_difat && fat.size() < needed; ++i) take(u32_at(difat, 4 * i));
-    next = u32_at(difat, 4 * per_difat);
+    for (std::size_t i = 0; i < per_difat && fat.size() < needed; ++i)
+      take(le_u32_at(difat, 4 * i));
+    next = le_u32_at(difat, 4 * per_difat);
   }
   return fat;
 }
@@ -108,13 +100,13 @@ std::string read_chain(const Sectors& sectors, const std::vector<std::uint32_t>&
 
 DirEntry decode_entry(std::string_view raw, bool wide_sizes) {
   DirEntry entry;
-  std::size_t name_bytes = std::min<std::size_t>(u16_at(raw, 64), 64);
+  std::size_t name_bytes = std::min<std::size_t>(le_u16_at(raw, 64), 64);
   name_bytes = name_bytes < 2 ? 0 : name_bytes - 2;
   entry.entry_name = utf16le_to_utf8(raw.substr(0, name_bytes));
   entry.entry_type = static_cast<std::uint8_t>(raw[66]);
-  entry.start_sector = u32_at(raw, 116);
-  entry.stream_size = u32_at(raw, 120);
-  if (wide_sizes) entry.stream_size |= std::uint64_t{u32_at(raw, 124)} << 32;
+  entry.start_sector = le_u32_at(raw, 116);
+  entry.stream_size = le_u32_at(raw, 120);
+  if (wide_sizes) entry.stream_size |= std::uint64_t{le_u32_at(raw, 124)} << 32;
   return entry;
 }
 
@@ -140,7 +132,7 @@ Result<CompoundFile> open_compound_file(std::string_view bytes) {
   if (bytes.size() < kHeaderBytes || !bytes.starts_with(kSignature)) {
     return fail(ErrorKind::Format, std::string(legacy_messages::kNotCompoundFile));
   }
-  const std::uint16_t shift = u16_at(bytes, 30);
+  const std::uint16_t shift = le_u16_at(bytes, 30);
   if (shift < 7 || shift > 16) {
     return fail(ErrorKind::Format, std::string(legacy_messages::kHeaderDamaged));
   }
@@ -150,7 +142,7 @@ Result<CompoundFile> open_compound_file(std::string_view bytes) {
   const Sectors sectors(bytes, file.sector_size);
   file.fat = read_fat(bytes, sectors);
 
-  const std::string directory = read_chain(sectors, file.fat, u32_at(bytes, 48), UINT64_MAX);
+  const std::string directory = read_chain(sectors, file.fat, le_u32_at(bytes, 48), UINT64_MAX);
   file.directory.reserve(directory.size() / kDirEntryBytes);
   for (std::size_t at = 0; at + kDirEntryBytes <= directory.size(); at += kDirEntryBytes) {
     file.directory.push_back(
@@ -161,10 +153,10 @@ Result<CompoundFile> open_compound_file(std::string_view bytes) {
   if (root == file.directory.end()) {
     return fail(ErrorKind::Format, std::string(legacy_messages::kDirectoryDamaged));
   }
-  append_entries(read_chain(sectors, file.fat, u32_at(bytes, 60), UINT64_MAX), file.mini_fat);
+  append_entries(read_chain(sectors, file.fat, le_u32_at(bytes, 60), UINT64_MAX), file.mini_fat);
   file.mini_stream = read_chain(sectors, file.fat, root->start_sector, root->stream_size);
   if (file.mini_stream.size() > root->stream_size) file.mini_stream.resize(root->stream_size);
-  file.mini_cutoff = u32_at(bytes, 56);
+  file.mini_cutoff = le_u32_at(bytes, 56);
   return file;
 }
 

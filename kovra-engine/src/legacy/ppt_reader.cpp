@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 
+#include "base/byte_order.h"
 #include "kovra/text.h"
 #include "legacy/compound_file.h"
 #include "legacy/legacy_text.h"
@@ -30,15 +31,6 @@ constexpr std::uint16_t kCryptSession10Container = 12052;
 // The header token of the Current User stream of an encrypted presentation.
 constexpr std::uint32_t kEncryptedToken = 0xF3D1C4DF;
 
-std::uint16_t u16_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
-}
-std::uint32_t u32_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(u16_at(b, at)) | static_cast<std::uint32_t>(u16_at(b, at + 2))
-                                                         << 16;
-}
-
 void add_text(std::string text, PptContext context, PptWalk& walk) {
   for (char& c : text) {
     if (c == '\x0B' || c == '\r') c = '\n';
@@ -63,7 +55,7 @@ bool blank_or_star(std::string_view text) {
 // True when the Current User stream's header token marks the presentation as encrypted.
 bool current_user_says_encrypted(const CompoundFile& file) {
   const Result<std::string> user = read_cfb_stream(file, "Current User");
-  return user && user->size() >= 16 && u32_at(*user, 12) == kEncryptedToken;
+  return user && user->size() >= 16 && le_u32_at(*user, 12) == kEncryptedToken;
 }
 
 }  // namespace
@@ -74,9 +66,9 @@ void walk_ppt_records(std::string_view stream, std::size_t start, std::size_t en
   end = std::min(end, stream.size());
   std::size_t p = start;
   while (p + kHeaderBytes <= end) {
-    const std::uint16_t version_instance = u16_at(stream, p);
-    const std::uint16_t type = u16_at(stream, p + 2);
-    const std::uint32_t length = u32_at(stream, p + 4);
+    const std::uint16_t version_instance = le_u16_at(stream, p);
+    const std::uint16_t type = le_u16_at(stream, p + 2);
+    const std::uint32_t length = le_u32_at(stream, p + 4);
     const std::size_t body = p + kHeaderBytes;
     const std::size_t body_end = length > end - body ? end : body + length;
     const bool container = (version_instance & 0xF) == 0xF;

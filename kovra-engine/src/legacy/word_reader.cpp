@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/byte_order.h"
 #include "kovra/text.h"
 #include "legacy/compound_file.h"
 #include "legacy/legacy_text.h"
@@ -24,15 +25,6 @@ std::unexpected<Error> unknown_piece_table() {
   return fail(ErrorKind::Format, std::string(legacy_messages::kPieceTableUnknown));
 }
 
-std::uint16_t u16_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
-}
-std::uint32_t u32_at(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(u16_at(b, at)) | static_cast<std::uint32_t>(u16_at(b, at + 2))
-                                                         << 16;
-}
-
 // The piece table (PlcPcd) inside the Clx, or the reader's error.
 Result<std::string_view> piece_table(std::string_view clx) {
   std::size_t p = 0;
@@ -40,11 +32,11 @@ Result<std::string_view> piece_table(std::string_view clx) {
     const auto tag = static_cast<unsigned char>(clx[p]);
     if (tag == 1) {
       if (p + 3 > clx.size()) return incomplete();
-      p += 3 + u16_at(clx, p + 1);
+      p += 3 + le_u16_at(clx, p + 1);
       if (p >= clx.size()) return unknown_piece_table();
     } else if (tag == 2) {
       if (p + 5 > clx.size()) return incomplete();
-      const std::size_t length = u32_at(clx, p + 1);
+      const std::size_t length = le_u32_at(clx, p + 1);
       return clx.substr(p + 5, length);
     } else {
       return unknown_piece_table();
@@ -60,10 +52,10 @@ Result<std::u32string> piece_text(std::string_view word, std::string_view table)
   std::string utf8;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t cp_start = u32_at(table, 4 * i);
-    const std::uint32_t cp_end = u32_at(table, 4 * (i + 1));
+    const std::uint32_t cp_start = le_u32_at(table, 4 * i);
+    const std::uint32_t cp_end = le_u32_at(table, 4 * (i + 1));
     const std::uint64_t chars = cp_end < cp_start ? 0 : cp_end - cp_start;
-    const std::uint32_t fc = u32_at(table, 4 * (n + 1) + 8 * i + 2);
+    const std::uint32_t fc = le_u32_at(table, 4 * (n + 1) + 8 * i + 2);
     const bool eight_bit = (fc & 0x40000000) != 0;
     const std::uint64_t start = eight_bit ? (fc >> 1) & 0x1FFFFFFF : fc;
     const std::uint64_t length = eight_bit ? chars : 2 * chars;
@@ -200,11 +192,11 @@ Result<std::vector<WordBlock>> read_word97(std::string_view bytes) {
   const std::string_view w = *word_stream;
 
   if (w.size() < 2) return incomplete();
-  if (u16_at(w, 0) != 0xA5EC) {
+  if (le_u16_at(w, 0) != 0xA5EC) {
     return fail(ErrorKind::Format, std::string(legacy_messages::kNotWordFile));
   }
   if (w.size() < 12) return incomplete();
-  const std::uint16_t flags = u16_at(w, 10);
+  const std::uint16_t flags = le_u16_at(w, 10);
   if (flags & 0x0100) return fail(ErrorKind::Format, std::string(legacy_messages::kWordEncrypted));
   const Result<std::string> table_stream =
       read_cfb_stream(*file, (flags & 0x0200) ? "1Table" : "0Table");
@@ -212,13 +204,13 @@ Result<std::vector<WordBlock>> read_word97(std::string_view bytes) {
   const std::string_view t = *table_stream;
 
   if (w.size() < 34) return incomplete();
-  const std::size_t csw = u16_at(w, 32);
+  const std::size_t csw = le_u16_at(w, 32);
   if (w.size() < 36 + 2 * csw) return incomplete();
-  const std::size_t cslw = u16_at(w, 34 + 2 * csw);
+  const std::size_t cslw = le_u16_at(w, 34 + 2 * csw);
   const std::size_t base = 36 + 2 * csw + 4 * cslw;
   if (w.size() < base + 274) return incomplete();
-  const std::uint64_t fc_clx = u32_at(w, base + 266);
-  const std::uint64_t lcb_clx = u32_at(w, base + 270);
+  const std::uint64_t fc_clx = le_u32_at(w, base + 266);
+  const std::uint64_t lcb_clx = le_u32_at(w, base + 270);
   if (fc_clx + lcb_clx > t.size()) return incomplete();
   if (lcb_clx == 0) return unknown_piece_table();
 

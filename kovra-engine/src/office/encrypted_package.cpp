@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/byte_order.h"
+
 namespace kovra {
 namespace {
 
@@ -15,14 +17,9 @@ constexpr std::size_t kNameLengthAt = 64;  // bytes of the name with its termina
 constexpr std::size_t kTypeAt = 66;        // object type, one byte
 constexpr std::uint8_t kStream = 2;
 
-std::uint16_t u16_at(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
-
 // Whether the directory record at `at` is a stream called `name` (ASCII), stored as UTF-16LE.
 bool is_stream_named(std::string_view bytes, std::size_t at, std::string_view name) {
-  if (u16_at(bytes, at + kNameLengthAt) != (name.size() + 1) * 2) return false;
+  if (le_u16_at(bytes, at + kNameLengthAt) != (name.size() + 1) * 2) return false;
   if (static_cast<std::uint8_t>(bytes[at + kTypeAt]) != kStream) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (bytes[at + 2 * i] != name[i] || bytes[at + 2 * i + 1] != '\0') return false;
@@ -40,7 +37,7 @@ bool is_encrypted_package(std::string_view bytes) {
   if (bytes.size() < kHeaderBytes || !bytes.starts_with(kSignature)) return false;
   // Sectors are 512 or 4096 bytes; the header fills the first one, so every directory record
   // starts at a multiple of 128 bytes from there.
-  const std::uint16_t shift = u16_at(bytes, 30);
+  const std::uint16_t shift = le_u16_at(bytes, 30);
   if (shift != 9 && shift != 12) return false;
   const std::size_t first_sector = std::size_t{1} << shift;
   bool info = false;
