@@ -116,18 +116,11 @@ TEST_F(LegacyDocumentsTest, CopiesAreOpenXmlThatLibreOfficeOpensWithoutTheOrigin
     const fs::path source = path(c.name);
     Result<Document> doc = load_document_plain(source);
     ASSERT_TRUE(doc) << doc.error().display();
-    Engine engine = engine_new();
-    Result<std::vector<Span>> spans = detect_spans(engine, doc->text, false);
-    ASSERT_TRUE(spans) << spans.error().display();
-    std::set<std::string> found;
-    const TextIndex index = index_text(doc->text);
-    for (const Span& s : *spans) found.insert(text_slice(index, s.start, s.end));
-    for (const std::string& item : c.items) {
-      ASSERT_TRUE(found.contains(item)) << item << " not detected in:\n" << doc->text;
-    }
+    const auto [spans, found] = testing_support::expect_items_detected(doc->text, c.items);
+    if (::testing::Test::HasFailure()) return;
 
     MaskSession session;
-    Result<RedactedDocument> redacted = redact_document(*doc, *spans, session);
+    Result<RedactedDocument> redacted = redact_document(*doc, spans, session);
     ASSERT_TRUE(redacted) << redacted.error().display();
     const fs::path copy = out.path() / (source.stem().string() + "（脱敏）" + c.copy_extension);
     ASSERT_TRUE(save_document_copy(source, copy, redacted->bytes));

@@ -21,6 +21,7 @@
 #include "office/run_program.h"
 #include "office/xlsx_builder.h"
 #include "office/xml_text.h"
+#include "support/document_checks.h"
 #include "support/temp_folder.h"
 
 namespace kovra {
@@ -165,19 +166,12 @@ TEST(RoundTripTest, DocumentsAreDesensitisedReopenedAndRestored) {
     // Load and detect, as the application does with an opened file.
     Result<Document> doc = load_document_plain(source);
     ASSERT_TRUE(doc) << doc.error().display();
-    Engine engine = engine_new();
-    Result<std::vector<Span>> spans = detect_spans(engine, doc->text, false);
-    ASSERT_TRUE(spans) << spans.error().display();
-    std::set<std::string> found;
-    const TextIndex index = index_text(doc->text);
-    for (const Span& s : *spans) found.insert(text_slice(index, s.start, s.end));
-    for (const std::string& item : c.items) {
-      ASSERT_TRUE(found.contains(item)) << item << " not detected in:\n" << doc->text;
-    }
+    const auto [spans, found] = testing_support::expect_items_detected(doc->text, c.items);
+    if (::testing::Test::HasFailure()) return;
 
     // Desensitise and save beside the source.
     MaskSession session;
-    Result<RedactedDocument> redacted = redact_document(*doc, *spans, session);
+    Result<RedactedDocument> redacted = redact_document(*doc, spans, session);
     ASSERT_TRUE(redacted) << redacted.error().display();
     std::filesystem::path copy = source;
     copy.replace_filename(source.stem().string() + "（脱敏）" + source.extension().string());

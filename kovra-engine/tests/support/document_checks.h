@@ -5,13 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kovra/documents.h"
+#include "kovra/engine.h"
 #include "kovra/text.h"
 #include "office/xml_text.h"
 
 namespace kovra::testing_support {
+
+// What detection found in a loaded document's text: its spans and the texts they cover.
+struct DetectedItems {
+  std::vector<Span> spans;
+  std::set<std::string> texts;
+};
+
+// Detects a loaded document's text as the application does with an opened file and checks that
+// every one of `items` is among the texts found.
+inline DetectedItems expect_items_detected(const std::string& text,
+                                           const std::vector<std::string>& items) {
+  DetectedItems found;
+  Engine engine = engine_new();
+  Result<std::vector<Span>> spans = detect_spans(engine, text, false);
+  EXPECT_TRUE(spans) << spans.error().display();
+  if (!spans) return found;
+  found.spans = std::move(*spans);
+  const TextIndex index = index_text(text);
+  for (const Span& s : found.spans) found.texts.insert(text_slice(index, s.start, s.end));
+  for (const std::string& item : items) {
+    EXPECT_TRUE(found.texts.contains(item)) << item << " not detected in:\n" << text;
+  }
+  return found;
+}
 
 inline void expect_segments_consistent(const Document& doc, const std::string& what) {
   const TextIndex index = index_text(doc.text);
