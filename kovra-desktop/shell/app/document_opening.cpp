@@ -6,6 +6,7 @@
 
 #include "kovra/document_loading.h"
 #include "kovra/json_record.h"
+#include "kovra/page_views.h"
 #include "kovra/text.h"
 
 namespace kovra {
@@ -18,17 +19,10 @@ std::optional<std::string> valid_text(const std::filesystem::path& part) {
   return text;
 }
 
-std::vector<std::pair<float, float>> page_sizes(const Document& document) {
+// The page sizes as [width, height] pairs.
+std::vector<std::pair<float, float>> page_size_pairs(const Document& document) {
   std::vector<std::pair<float, float>> pages;
-  if (document.pdf) {
-    for (const PageSize& size : document.pdf->page_sizes)
-      pages.emplace_back(size.width, size.height);
-  } else if (document.ocr) {
-    for (const OcrPage& page : document.ocr->pages) {
-      pages.emplace_back(static_cast<float>(page.image.width),
-                         static_cast<float>(page.image.height));
-    }
-  }
+  for (const PageSize& size : page_sizes(document)) pages.emplace_back(size.width, size.height);
   return pages;
 }
 
@@ -86,7 +80,7 @@ DocInfo make_doc_info(const std::filesystem::path& path, const Document& documen
       .export_ext = std::string(kind_export_extension(document.kind)),
       .ocr = document.has_ocr(),
       .redactable = document.ocr != nullptr || document.pdf != nullptr,
-      .pages = page_sizes(document),
+      .pages = page_size_pairs(document),
   };
 }
 

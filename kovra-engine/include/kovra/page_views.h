@@ -43,6 +43,10 @@ struct OcrRun {
   friend bool operator==(const OcrRun&, const OcrRun&) = default;
 };
 
+// The size of every page in page order: a PDF text layer's page sizes in points, else a recognised
+// document's page pictures in pixels, else none. Never fails.
+std::vector<PageSize> page_sizes(const Document& doc);
+
 // The JPEG (quality 85) of page `page` (from 0) about `width` pixels wide. A PDF page is rendered
 // at width ÷ its width in points; a recognised page is shrunk to `width` when it is wider (the
 // height in proportion, truncated) and never enlarged. Fails with "没有第 N 页" (N = page + 1) past

@@ -20,6 +20,18 @@ std::unexpected<Error> no_such_page(std::uint64_t page) {
 
 }  // namespace
 
+std::vector<PageSize> page_sizes(const Document& doc) {
+  if (doc.pdf) return doc.pdf->page_sizes;
+  std::vector<PageSize> sizes;
+  if (doc.ocr) {
+    for (const OcrPage& page : doc.ocr->pages) {
+      sizes.push_back(
+          {static_cast<float>(page.image.width), static_cast<float>(page.image.height)});
+    }
+  }
+  return sizes;
+}
+
 Result<std::string> page_image_jpeg(const Document& doc, std::uint64_t page, std::uint32_t width) {
   if (doc.pdf) {
     const std::vector<PageSize>& sizes = doc.pdf->page_sizes;

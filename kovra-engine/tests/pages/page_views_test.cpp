@@ -81,6 +81,18 @@ TEST(PageViews, PageImagesHaveTheWidthAsked) {
   }
 }
 
+TEST(PageViews, PageSizesArePointsOfPdfPagesOrPixelsOfRecognisedPages) {
+  TempFolder folder;
+  const Document pdf = pdf_document(folder.path());
+  ASSERT_TRUE(pdf.pdf);
+  EXPECT_EQ(page_sizes(pdf), pdf.pdf->page_sizes);
+  EXPECT_EQ(page_sizes(scan_document({{30, 20}, {10, 40}})),
+            (std::vector<PageSize>{{30, 20}, {10, 40}}));
+  Document word;
+  word.kind = FileKind::Word;
+  EXPECT_TRUE(page_sizes(word).empty());
+}
+
 TEST(PageViews, PagesThatAreNotThereAreNamed) {
   TempFolder folder;
   const Document pdf = pdf_document(folder.path());
