@@ -93,7 +93,9 @@ void ThreadPool::work() {
         }
       }
     }
-    drain(*batch);
+    // Tasks are claimed without the pool's lock: the last one may have gone between the wait and
+    // the search.
+    if (batch) drain(*batch);
   }
 }
 
