@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -24,8 +25,11 @@ struct CommandContext {
   UpdaterSettings updater = updater_settings();
   // The folder an update replaces: the running executable's folder.
   std::filesystem::path install_dir = default_install_dir();
-  // Starts the installed version in place of this process; answers only when that fails.
-  std::function<Error()> restart = restart_into_update;
+  // Starts the installed version in place of this process. The real one answers only when that
+  // fails; none means the restart is under way.
+  std::function<std::optional<Error>()> restart = [] {
+    return std::optional<Error>(restart_into_update());
+  };
 };
 
 }  // namespace kovra

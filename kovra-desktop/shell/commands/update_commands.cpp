@@ -60,7 +60,10 @@ CommandResult install_update_command(CommandContext& context, const CommandArgs&
     return std::unexpected(install_failure_text(installed.error()));
   }
   // Only a failed restart comes back; the new version is in place all the same.
-  return std::unexpected(install_failure_text(context.restart()));
+  if (std::optional<Error> failed = context.restart()) {
+    return std::unexpected(install_failure_text(*failed));
+  }
+  return null_answer();
 }
 
 constexpr Command kUpdateCommands[] = {
