@@ -1,7 +1,9 @@
 // The manifest, its versions, and the download that ends in an installation.
 #include "app/updater.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "app/folders.h"
@@ -51,15 +53,26 @@ const Json* text_member(const Json& object, std::string_view key) {
 UpdaterSettings updater_settings() { return {KOVRA_UPDATE_ENDPOINT, KOVRA_UPDATE_PUBLIC_KEY}; }
 
 std::optional<int> compare_versions(std::string_view a, std::string_view b) {
-  const auto left = version_numbers(a);
-  const auto right = version_numbers(b);
+  // Build information after "+" does not count; a pre-release ("-…") comes before its release.
+  const auto split = [](std::string_view text) {
+    text = text.substr(0, text.find('+'));
+    const std::size_t dash = text.find('-');
+    return std::pair(text.substr(0, dash),
+                     dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1));
+  };
+  const auto [a_core, a_pre] = split(a);
+  const auto [b_core, b_pre] = split(b);
+  const auto left = version_numbers(a_core);
+  const auto right = version_numbers(b_core);
   if (!left || !right) return std::nullopt;
   for (std::size_t i = 0; i < std::max(left->size(), right->size()); ++i) {
     const std::uint64_t x = i < left->size() ? (*left)[i] : 0;
     const std::uint64_t y = i < right->size() ? (*right)[i] : 0;
     if (x != y) return x < y ? -1 : 1;
   }
-  return 0;
+  if (a_pre.empty() != b_pre.empty()) return a_pre.empty() ? 1 : -1;
+  const int order = a_pre.compare(b_pre);
+  return order == 0 ? 0 : order < 0 ? -1 : 1;
 }
 
 Result<std::optional<UpdateRecord>> read_manifest(std::string_view text, std::string_view current) {

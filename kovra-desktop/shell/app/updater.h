@@ -6,7 +6,9 @@
 //       {"url": "https://…/kovra-0.9.3-linux-x86_64.tar.gz", "signature": "<base64 minisign>"}}}
 // `notes` is optional; other members are ignored. The package is a tar.gz of the whole per-user
 // installation folder, signed with minisign (update_signature.h). Versions are dotted numbers
-// ("0.9.2", a leading "v" allowed), compared number by number; a missing number counts as 0.
+// ("0.9.2", a leading "v" allowed), compared number by number; a missing number counts as 0,
+// build information after "+" is ignored and a pre-release ("1.0.0-beta") comes before its
+// release.
 //
 // Only https addresses are contacted (plain http to 127.0.0.1 as well, for local test services:
 // http_client.h). Nothing is written before the package's signature verifies, and the running
