@@ -177,10 +177,10 @@ TEST_F(UpdateCommandsTest, APackageThatDoesNotVerifyIsRefusedAndNothingIsWritten
     const char* what;
     std::size_t flipped_at;
   };
-  const Case cases[] = {{"first byte", 0}, {"middle byte", 0}, {"last byte", 0}};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    const std::size_t at = i == 0 ? 0 : i == 1 ? package_.size() / 2 : package_.size() - 1;
+  const Case cases[] = {
+      {"first byte", 0}, {"middle byte", package_.size() / 2}, {"last byte", package_.size() - 1}};
+  for (const Case& c : cases) {
+    const std::size_t at = c.flipped_at;
     std::string tampered = package_;
     tampered[at] = static_cast<char>(tampered[at] ^ 1);
     endpoint_.serve("/pkg.tar.gz", tampered);
