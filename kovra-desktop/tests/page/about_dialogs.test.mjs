@@ -207,3 +207,54 @@ test('the check at start prompts once per version; skipping keeps the pill', asy
     assert.equal(await visible(page, '#updatePill'), false);
   });
 });
+
+test('replies to earlier reports show once; ignored ones without a reply are only marked done', async () => {
+  const now = Date.now();
+  const stored = [
+    { id: 1, no: 'R-1', t: now - 1000 },
+    { id: 2, no: 'R-2', t: now - 1000 },
+    { id: 3, no: 'R-3', t: now - 1000 },
+    { id: 4, no: 'R-4', t: now - 91 * 86400000 },
+  ];
+  let asked = null;
+  await withPage(host, async (page) => {
+    await page.evaluate((list) => localStorage.setItem('kovra.myReports', JSON.stringify(list)), stored);
+    await page.route('**/__invoke/report_status', async (route) => {
+      asked = route.request().postDataJSON();
+      await route.fulfill({ json: { ok: [
+        { id: 1, no: 'R-1', status: 'resolved', reply: '' },
+        { id: 2, no: 'R-2', status: 'ignored', reply: '' },
+        { id: 3, no: 'R-3', status: 'open', reply: '' },
+      ] } });
+    });
+    await page.reload();
+    await page.evaluate(() => window.__kovraTestReady);
+    await page.waitForSelector('#errModal:not([hidden])', { timeout: 12000 });
+    assert.deepEqual(asked, { ids: [1, 2, 3] });
+    assert.equal(await page.textContent('#errTitle'), '你的反馈有回复了');
+    assert.equal(await page.textContent('#errText'), 'R-1：已解决');
+    for (const hidden of ['#errSend', '#errCopy', '#errReveal', '#fbBox']) {
+      assert.equal(await visible(page, hidden), false, hidden);
+    }
+    const done = await page.evaluate(() => JSON.parse(localStorage.getItem('kovra.myReports')));
+    assert.deepEqual(done.map((r) => [r.id, !!r.done]), [[1, true], [2, true], [3, false], [4, false]]);
+  });
+});
+
+test('a script error raised ten times is forwarded once; command rejections are never forwarded', async () => {
+  await withPage(host, async (page) => {
+    const forwarded = [];
+    await page.route('**/__invoke/log_client_error', async (route) => {
+      forwarded.push(route.request().postDataJSON().message);
+      await route.fulfill({ json: { ok: null } });
+    });
+    await page.evaluate(() => {
+      for (let i = 0; i < 10; i++) setTimeout(() => { throw new Error('boom'); }, 0);
+      Promise.reject('命令的错误文字');
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(forwarded.length, 1, JSON.stringify(forwarded));
+    assert.match(forwarded[0], /Error: boom @ [^:]*:\d+:\d+$/);
+    page.errors.length = 0;  // the errors were raised on purpose
+  });
+});
