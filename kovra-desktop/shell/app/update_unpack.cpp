@@ -193,7 +193,8 @@ Result<void> unpack_tar_gz(std::string_view archive, const std::filesystem::path
 
     if (++entries > kMaxUnpackEntries) return broken("too many entries");
     std::string name = field(header, 0, 100);
-    if (std::memcmp(header + 257, "ustar", 5) == 0 && header[345] != '\0') {
+    // The name prefix is POSIX ustar only; GNU archives keep other fields there.
+    if (std::memcmp(header + 257, "ustar\0", 6) == 0 && header[345] != '\0') {
       name = field(header, 345, 155) + "/" + name;
     }
     if (long_name) name = *std::exchange(long_name, std::nullopt);
