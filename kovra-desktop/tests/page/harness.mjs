@@ -1,8 +1,8 @@
 // The shared helper of the browser tests: starts the test host (the real command layer and the
 // embedded page on 127.0.0.1) and opens its page in headless Chromium through playwright-core.
 //
-//   startHost({dataDir, env}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), fileManager(),
-//     events(), stop()}
+//   startHost({dataDir, env}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(),
+//                                   fileManager(), events(), stop()}
 //                                   (env: variables added to the host's environment)
 //   openPage(host)        -> {browser, page}   (viewport 1180x760, page loaded, errors in page.errors)
 //   screenshot(page, name)                     (saves <build>/page-screens/NAME.png)
