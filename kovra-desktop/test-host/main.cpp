@@ -28,6 +28,7 @@
 
 #include "app/app_state.h"
 #include "app/folders.h"
+#include "app/log.h"
 #include "app/model_loading.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -100,6 +101,8 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
   setenv(std::string(kovra::kDataDirVariable).c_str(), data_dir.c_str(), 1);
   setenv(std::string(kovra::kLogDirVariable).c_str(), log_dir.c_str(), 1);
   const kovra::Environment environment = kovra::process_environment;
+  // The log file, as the application's start-up opens it (the log buttons show it).
+  kovra::init_logging(log_dir);
 
   kovra::AppState state(kovra::startup_engine());
   kovra::load_user_settings(state, environment);

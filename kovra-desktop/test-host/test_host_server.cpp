@@ -246,6 +246,9 @@ void TestHostServer::add_routes() {
     const std::optional<std::string> text = platform_.clipboard.read_text();
     answer_json(response, json_text(Json{{"text", text ? Json(*text) : Json(nullptr)}}));
   });
+  control("file_manager", [this](const Request&, Response& response) {
+    answer_json(response, json_text(Json(platform_.file_manager.requests())));
+  });
   control("notifications", [this](const Request&, Response& response) {
     answer_json(response, json_text(Json(platform_.notifications.shown())));
   });

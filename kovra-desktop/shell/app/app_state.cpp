@@ -16,22 +16,25 @@ constexpr Mask bit(StateLock which) { return Mask(1u << static_cast<unsigned>(wh
 
 constexpr Mask kAll = bit(StateLock::Engine) | bit(StateLock::Session) |
                       bit(StateLock::ModelError) | bit(StateLock::DictText) |
-                      bit(StateLock::PendingFile) | bit(StateLock::OpenDocument);
+                      bit(StateLock::PendingFile) | bit(StateLock::OpenDocument) |
+                      bit(StateLock::Update);
 
 // The locks a thread must not hold when it takes `which`. Besides these, no lock may be taken
 // twice, and the pending file is never held together with anything.
 constexpr Mask forbidden_while_taking(StateLock which) {
   switch (which) {
     case StateLock::Engine:
-      return bit(StateLock::Session) | bit(StateLock::PendingFile) | bit(StateLock::OpenDocument);
+      return bit(StateLock::Session) | bit(StateLock::PendingFile) | bit(StateLock::OpenDocument) |
+             bit(StateLock::Update);
     case StateLock::Session:
-      return bit(StateLock::DictText) | bit(StateLock::PendingFile);
+      return bit(StateLock::DictText) | bit(StateLock::PendingFile) | bit(StateLock::Update);
     case StateLock::ModelError:
       return bit(StateLock::Session) | bit(StateLock::DictText) | bit(StateLock::PendingFile) |
-             bit(StateLock::OpenDocument);
+             bit(StateLock::OpenDocument) | bit(StateLock::Update);
     case StateLock::DictText:
-      return bit(StateLock::PendingFile);
+      return bit(StateLock::PendingFile) | bit(StateLock::Update);
     case StateLock::PendingFile:
+    case StateLock::Update:
       return kAll;
     case StateLock::OpenDocument:
       // Taken first: before the session, and never with the engine.
@@ -54,6 +57,8 @@ const char* lock_name(StateLock which) {
       return "pending_file";
     case StateLock::OpenDocument:
       return "open_document";
+    case StateLock::Update:
+      return "update";
   }
   return "?";
 }
@@ -64,8 +69,9 @@ thread_local Mask held_locks = 0;
 [[noreturn]] void lock_order_violated(StateLock which) {
   std::string message =
       std::string("AppState lock order violated: taking ") + lock_name(which) + " while holding";
-  for (StateLock held : {StateLock::Engine, StateLock::Session, StateLock::ModelError,
-                         StateLock::DictText, StateLock::PendingFile, StateLock::OpenDocument}) {
+  for (StateLock held :
+       {StateLock::Engine, StateLock::Session, StateLock::ModelError, StateLock::DictText,
+        StateLock::PendingFile, StateLock::OpenDocument, StateLock::Update}) {
     if (held_locks & bit(held)) message += std::string(" ") + lock_name(held);
   }
   run_panic_hook(PanicInfo{__FILE__, __LINE__, std::move(message)});
@@ -119,6 +125,10 @@ Locked<std::optional<std::filesystem::path>> AppState::lock_pending_file() {
 Locked<std::optional<OpenDocument>> AppState::lock_open_document() {
   return Locked<std::optional<OpenDocument>>(StateLock::OpenDocument, open_document_mutex_,
                                              open_document_);
+}
+
+Locked<std::optional<UpdateRecord>> AppState::lock_update() {
+  return Locked<std::optional<UpdateRecord>>(StateLock::Update, update_mutex_, update_);
 }
 
 }  // namespace kovra

@@ -9,7 +9,7 @@
 // - open document before session; the open document never together with the engine (a document
 //   is loaded under the engine lock, which is released before the open document is taken);
 // - model error, then session, then word-list text (the status command);
-// - the pending file is always taken alone.
+// - the pending file and the update are always taken alone.
 // Every thread keeps track of the locks it holds; taking one out of order (or one it already
 // holds, or anything next to the pending file) is a programming error and ends the process
 // through the panic hook instead of risking a deadlock.
@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "app/updater.h"
 #include "kovra/documents.h"
 #include "kovra/engine.h"
 #include "kovra/masking.h"
@@ -37,7 +38,8 @@ enum class StateLock : std::uint8_t {
   ModelError,
   DictText,
   PendingFile,
-  OpenDocument
+  OpenDocument,
+  Update
 };
 
 // The one file open for review: where it was read from and what was read.
@@ -118,6 +120,9 @@ class AppState {
   // The document open for review, none while no file is open. Taken before the session, never
   // while holding the engine or anything else.
   Locked<std::optional<OpenDocument>> lock_open_document();
+  // The update found by the last successful check, none before it or after an installation
+  // attempt took it. Always taken alone, never across network work.
+  Locked<std::optional<UpdateRecord>> lock_update();
 
   // Set once the named-entity model is in the engine (with an atomic swap); never reset.
   std::atomic<bool> model_ready{false};
@@ -129,8 +134,6 @@ class AppState {
   std::atomic<bool> cancel_requested{false};
 
  private:
-  // The update found by the last check joins this state with the updater, whose record type it
-  // holds.
   std::mutex engine_mutex_;
   Engine engine_;
   std::mutex session_mutex_;
@@ -143,6 +146,8 @@ class AppState {
   std::optional<std::filesystem::path> pending_file_;
   std::mutex open_document_mutex_;
   std::optional<OpenDocument> open_document_;
+  std::mutex update_mutex_;
+  std::optional<UpdateRecord> update_;
 };
 
 }  // namespace kovra

@@ -59,6 +59,17 @@ inline constexpr std::string_view kReplacementsRestoredMore = "等";
 inline constexpr std::string_view kReplacementsRestoredSuffix =
     "已全部换回原文，文中本来就有的同样文字也会被换掉，请核对";
 
+// Updates: the failures of the update commands, and the refusal of a system-wide installation.
+inline constexpr std::string_view kUpdateCheckFailedPrefix = "检查更新失败：";
+inline constexpr std::string_view kNoUpdateToInstall = "没有可安装的更新，请先检查更新";
+inline constexpr std::string_view kUpdateSignatureRefused =
+    "更新包校验失败，已取消安装，当前版本不受影响。请稍后再试，或到官网下载最新版。";
+inline constexpr std::string_view kUpdateFailedPrefix =
+    "更新下载或安装失败，当前版本不受影响。请检查网络后重试。（";
+inline constexpr std::string_view kUpdateFailedSuffix = "）";
+inline constexpr std::string_view kSystemWideInstall =
+    "拓岚护卷安装在系统目录里，不能在程序里直接更新；请用系统的软件包管理器更新，或到官网下载新版";
+
 // A call from the page that its window is not granted: "命令 NAME 不允许从页面调用".
 inline constexpr std::string_view kCallRefusedPrefix = "命令 ";
 inline constexpr std::string_view kCallRefusedSuffix = " 不允许从页面调用";

@@ -52,6 +52,7 @@ std::span<const Command> report_commands();        // report_error, report_statu
 std::span<const Command> document_commands();      // open_file … take_pending_file
 std::span<const Command> export_commands();        // export_file … restore_path
 std::span<const Command> batch_commands();         // batch_pick_files … batch_cancel
+std::span<const Command> update_commands();        // check_update, install_update
 
 // Every command, in no particular order; built once.
 std::span<const Command> command_table();

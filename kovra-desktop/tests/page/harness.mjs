@@ -1,7 +1,8 @@
 // The shared helper of the browser tests: starts the test host (the real command layer and the
 // embedded page on 127.0.0.1) and opens its page in headless Chromium through playwright-core.
 //
-//   startHost({dataDir, env}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(), events(), stop()}
+//   startHost({dataDir, env}?) -> {base, dialog(pathOrNull), clipboardText(), notifications(),
+//                                   fileManager(), events(), stop()}
 //                                   (env: variables added to the host's environment)
 //   openPage(host)        -> {browser, page}   (viewport 1180x760, page loaded, errors in page.errors)
 //   screenshot(page, name)                     (saves <build>/page-screens/NAME.png)
@@ -88,6 +89,7 @@ export async function startHost({ dataDir, env } = {}) {
     async clipboardText() { return (await control('clipboard')).text; },
     // The notifications shown so far, as "title: body" texts.
     notifications() { return control('notifications'); },
+    fileManager() { return control('file_manager'); },
     // The events emitted so far: [{name, payload}].
     events() { return control('events'); },
     // Emits an event to the pages as the shell would (file drops: "file-drop" {paths}).

@@ -29,6 +29,7 @@ TEST(AppState, StartsEmpty) {
   EXPECT_TRUE(state.lock_dict_text()->empty());
   EXPECT_FALSE(state.lock_pending_file()->has_value());
   EXPECT_FALSE(state.lock_open_document()->has_value());
+  EXPECT_FALSE(state.lock_update()->has_value());
 }
 
 TEST(AppState, GuardsHoldTheirLocksForTheirScope) {
@@ -95,6 +96,11 @@ void take_nested(AppState& state, const std::vector<StateLock>& order, std::size
       take_nested(state, order, i + 1);
       break;
     }
+    case StateLock::Update: {
+      auto held = state.lock_update();
+      take_nested(state, order, i + 1);
+      break;
+    }
   }
 }
 
@@ -115,6 +121,7 @@ TEST(AppState, AllowedLockOrders) {
       {E::PendingFile},
       {E::OpenDocument, E::Session},  // exporting a document
       {E::OpenDocument},
+      {E::Update},
   };
   AppState state;
   for (const auto& order : cases) {
@@ -138,6 +145,10 @@ TEST(AppStateDeathTest, WrongLockOrderEndsTheProcess) {
       {E::Engine, E::OpenDocument},
       {E::OpenDocument, E::Engine},
       {E::OpenDocument, E::Session, E::Engine},
+      // The update is always taken alone.
+      {E::Update, E::Session},
+      {E::Engine, E::Update},
+      {E::OpenDocument, E::Update},
       {E::OpenDocument, E::PendingFile},
   };
   for (const auto& order : cases) {
