@@ -83,7 +83,7 @@ fs::path package_path(std::size_t index) {
   const Package& p = kPackages[index];
   const fs::path path = folder() / p.name;
   if (!fs::exists(path)) {
-    std::vector<testing_support::ZipSpec> entries = {{p.entry, p.xml(), ZipMethod::Stored}};
+    std::vector<testing_support::ZipContent> entries = {{p.entry, p.xml(), ZipMethod::Stored}};
     if (p.entry != "xl/worksheets/sheet1.xml" && std::string(p.name).ends_with(".xlsx")) {
       entries.push_back({"xl/worksheets/sheet1.xml", "<worksheet/>", ZipMethod::Stored});
     }

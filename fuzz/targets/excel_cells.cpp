@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kovra::fuzz;
   using testing_support::ZipMethod;
   const InputParts parts = split_at_nul(input_text(data, size));
-  std::vector<testing_support::ZipSpec> entries = {
+  std::vector<testing_support::ZipContent> entries = {
       {"xl/worksheets/sheet1.xml", std::string(parts.first), ZipMethod::Stored}};
   if (parts.has_rest) {
     entries.push_back({"xl/sharedStrings.xml", std::string(parts.rest), ZipMethod::Stored});

@@ -176,7 +176,7 @@ TEST_F(DocumentCommandsTest, ExportThenRestoreAWordDocument) {
 }
 
 TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
-  testing_support::PdfPageSpec page;
+  testing_support::PdfPageContent page;
   page.runs = {{72, 720, 12, "Contact 13812345678 about the contract signed today"}};
   const fs::path source = temp_.path() / "合同.pdf";
   testing_support::write_bytes(source, testing_support::hand_pdf({page}));

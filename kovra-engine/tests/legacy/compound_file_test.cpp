@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::compound_bytes;
 using testing_support::CompoundBytes;
-using testing_support::CompoundSpec;
+using testing_support::CompoundContent;
 using testing_support::set_u16;
 using testing_support::set_u32;
 

@@ -270,14 +270,14 @@ TEST(LoadDocumentTest, PdfsAreReadThroughTheirTextLayer) {
 
 TEST(LoadDocumentTest, PdfsWithoutEnoughTextNeedRecognition) {
   TempFolder folder;
-  testing_support::PdfPageSpec sparse;
+  testing_support::PdfPageContent sparse;
   sparse.runs = {{72, 720, 12, "Scan 01"}};  // 6 letters and digits on one page, fewer than 20
   struct Case {
     std::string name;
-    std::vector<testing_support::PdfPageSpec> pages;
+    std::vector<testing_support::PdfPageContent> pages;
   };
   const Case cases[] = {
-      {"blank.pdf", {testing_support::PdfPageSpec{}}},
+      {"blank.pdf", {testing_support::PdfPageContent{}}},
       {"sparse.pdf", {sparse, sparse}},
   };
   for (const Case& c : cases) {
@@ -298,7 +298,8 @@ TEST(LoadDocumentDeathTest, WithoutThePdfLibraryTheRepairReaderGivesTheTextAlone
   const std::string text =
       "甲方：北京星河科技有限公司\n联系电话：13812345678\n第一条 本合同由双方签订。\n";
   write(folder.path() / "合同.pdf", testing_support::pango_pdf(folder.path(), text));
-  write(folder.path() / "blank.pdf", testing_support::hand_pdf({testing_support::PdfPageSpec{}}));
+  write(folder.path() / "blank.pdf",
+        testing_support::hand_pdf({testing_support::PdfPageContent{}}));
   EXPECT_EXIT(
       {
         ::setenv("KOVRA_PDFIUM", folder.path().c_str(), 1);
@@ -318,7 +319,7 @@ TEST(LoadDocumentTest, EncryptedPdfsSayHowToOpenThem) {
   TempFolder folder;
   const fs::path plain = folder.path() / "plain.pdf";
   const fs::path locked = folder.path() / "locked.pdf";
-  write(plain, testing_support::hand_pdf({testing_support::PdfPageSpec{}}));
+  write(plain, testing_support::hand_pdf({testing_support::PdfPageContent{}}));
   ASSERT_TRUE(testing_support::run_tool("qpdf --encrypt secret owner 256 -- '" + plain.string() +
                                         "' '" + locked.string() + "'"));
   const Result<Document> doc = load_document_plain(locked);

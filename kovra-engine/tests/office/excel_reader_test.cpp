@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::expect_segments_consistent;
 using testing_support::zip_bytes;
-using testing_support::ZipSpec;
+using testing_support::ZipContent;
 
 std::string sheet(const std::string& rows) {
   return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet><sheetData>)" + rows +
@@ -31,8 +31,8 @@ std::string shared(const std::vector<std::string>& items) {
 
 Result<Document> read_book(const std::string& sheet_xml,
                            std::optional<std::string> strings = std::nullopt) {
-  std::vector<ZipSpec> entries = {{"[Content_Types].xml", "<Types/>"},
-                                  {"xl/workbook.xml", "<workbook/>"}};
+  std::vector<ZipContent> entries = {{"[Content_Types].xml", "<Types/>"},
+                                     {"xl/workbook.xml", "<workbook/>"}};
   if (strings) entries.push_back({"xl/sharedStrings.xml", *strings});
   entries.push_back({"xl/worksheets/sheet1.xml", sheet_xml});
   return read_ooxml(FileKind::Excel, zip_bytes(entries));
@@ -190,7 +190,7 @@ TEST(ExcelReaderTest, SheetsInNumberOrderAndWorkbookFailures) {
 
   struct Case {
     std::string what;
-    std::vector<ZipSpec> entries;
+    std::vector<ZipContent> entries;
     std::string message;
   };
   const Case cases[] = {

@@ -15,7 +15,7 @@ namespace {
 
 using testing_support::expect_segments_consistent;
 using testing_support::zip_bytes;
-using testing_support::ZipSpec;
+using testing_support::ZipContent;
 
 std::string body(const std::string& inner) {
   return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -120,7 +120,7 @@ TEST(OoxmlReaderTest, WordTextSeparatorsAndRunSegments) {
 
 TEST(OoxmlReaderTest, PackageFieldsAreFilledAsRead) {
   const std::string xml = body(paragraph(run("x")));
-  const std::vector<ZipSpec> entries = {
+  const std::vector<ZipContent> entries = {
       {"[Content_Types].xml", "<Types/>"},
       {"word/", ""},
       {"word/document.xml", xml},
@@ -158,7 +158,7 @@ TEST(OoxmlReaderTest, WordPartsAreReadInTheirOrder) {
       "word/header.xml",
       "customXml/item1.xml",
   };
-  std::vector<ZipSpec> entries;
+  std::vector<ZipContent> entries;
   for (const std::string& name : archive_order) {
     entries.push_back({name, "<w:p><w:r><w:t>" + name + "</w:t></w:r></w:p>"});
   }
@@ -182,7 +182,7 @@ TEST(OoxmlReaderTest, PowerPointPartsAndText) {
   auto slide = [](const std::string& text) {
     return "<p:sld><p:txBody><a:p><a:r><a:t>" + text + "</a:t></a:r></a:p></p:txBody></p:sld>";
   };
-  const std::vector<ZipSpec> entries = {
+  const std::vector<ZipContent> entries = {
       {"ppt/slides/slide10.xml", slide("ten")},
       {"ppt/comments/comment1.xml",
        "<p:cmLst><p:cm><p:text>one</p:text></p:cm><p:cm><p:text>two</p:text></p:cm></p:cmLst>"},

@@ -46,7 +46,7 @@ Document scan_document(std::vector<std::pair<std::uint32_t, std::uint32_t>> page
 }
 
 Document pdf_document(const fs::path& folder) {
-  testing_support::PdfPageSpec page;
+  testing_support::PdfPageContent page;
   page.runs = {{72, 700, 12, "Phone 13812345678 and more text on this line"}};
   const fs::path path = folder / "phone.pdf";
   testing_support::write_bytes(path, testing_support::hand_pdf({page, page}));

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::hand_pdf;
-using testing_support::PdfPageSpec;
+using testing_support::PdfPageContent;
 using testing_support::TempFolder;
 
 // The character range of the first `needle` in `text`.
@@ -93,18 +93,18 @@ TEST(PdfLibrary, ProjectTextGivesItsTextAndOneBoxForThePhoneNumber) {
 TEST(PdfLibrary, BoxesLieWhereTheCharactersAreDrawnOnTurnedAndCroppedPages) {
   struct Case {
     std::string name;
-    PdfPageSpec page;
+    PdfPageContent page;
     PageSize size;   // as displayed
     float x0_about;  // the left edge of the digits as displayed, within 2 points
   };
   const auto page = [](std::vector<float> media, std::optional<std::vector<float>> crop,
                        int rotate) {
-    PdfPageSpec spec;
-    spec.media_box = std::move(media);
-    spec.crop_box = std::move(crop);
-    spec.rotate = rotate;
-    spec.runs = {{150, 200, 12, "13812345678"}};
-    return spec;
+    PdfPageContent content;
+    content.media_box = std::move(media);
+    content.crop_box = std::move(crop);
+    content.rotate = rotate;
+    content.runs = {{150, 200, 12, "13812345678"}};
+    return content;
   };
   const std::vector<float> a4 = {0, 0, 595, 842};
   const std::vector<float> crop = {100, 100, 400, 300};
@@ -173,7 +173,7 @@ TEST(PdfLibrary, CharactersBeyondTheBasicPlaneAreOneCharacterWithOneBox) {
 }
 
 TEST(PdfLibrary, PagesAreSeparatedByTwoLineFeeds) {
-  std::vector<PdfPageSpec> pages(3);
+  std::vector<PdfPageContent> pages(3);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     pages[i].runs = {{72, 720, 12, "Page" + std::to_string(i + 1)}};
   }
@@ -192,7 +192,7 @@ TEST(PdfLibrary, OpeningFailuresSayWhatToDo) {
   TempFolder folder;
   const fs::path plain = folder.path() / "plain.pdf";
   const fs::path locked = folder.path() / "locked.pdf";
-  testing_support::write_bytes(plain, hand_pdf({PdfPageSpec{}}));
+  testing_support::write_bytes(plain, hand_pdf({PdfPageContent{}}));
   ASSERT_TRUE(testing_support::run_tool("qpdf --encrypt secret owner 256 -- '" + plain.string() +
                                         "' '" + locked.string() + "'"));
   struct Case {
@@ -200,7 +200,7 @@ TEST(PdfLibrary, OpeningFailuresSayWhatToDo) {
     std::string bytes;
     std::string_view message;
   };
-  const std::string good = hand_pdf({PdfPageSpec{}});
+  const std::string good = hand_pdf({PdfPageContent{}});
   const Case cases[] = {
       {"with a password", testing_support::read_bytes(locked), pdf_messages::kEncrypted},
       {"truncated", good.substr(0, 40), pdf_messages::kCannotOpen},
@@ -230,9 +230,9 @@ TEST(PdfLibrary, RendersAtTheScaleAsked) {
       {{0, 0, 100, 50}, 2.5f, 250, 125},
   };
   for (const Case& c : cases) {
-    PdfPageSpec spec;
-    spec.media_box = c.media_box;
-    Result<RgbImage> image = render_pdf_page(hand_pdf({spec}), 0, c.scale);
+    PdfPageContent page;
+    page.media_box = c.media_box;
+    Result<RgbImage> image = render_pdf_page(hand_pdf({page}), 0, c.scale);
     ASSERT_TRUE(image) << c.media_box[2] << " at " << c.scale << ": " << image.error().display();
     EXPECT_EQ(image->width, c.width) << c.media_box[2] << " at " << c.scale;
     EXPECT_EQ(image->height, c.height) << c.media_box[2] << " at " << c.scale;
@@ -242,7 +242,7 @@ TEST(PdfLibrary, RendersAtTheScaleAsked) {
 }
 
 TEST(PdfLibrary, FormFieldsAreDrawn) {
-  PdfPageSpec page;
+  PdfPageContent page;
   page.field = testing_support::PdfFormField{{100, 600, 300, 630}, "13812345678"};
   Result<RgbImage> image = render_pdf_page(hand_pdf({page}), 0, 2.0f);
   ASSERT_TRUE(image) << image.error().display();
@@ -254,7 +254,7 @@ TEST(PdfLibrary, FormFieldsAreDrawn) {
 }
 
 TEST(PdfLibrary, ThreadsRenderingAtOnceAllSucceed) {
-  PdfPageSpec page;
+  PdfPageContent page;
   page.runs = {{72, 720, 12, "13812345678"}};
   const std::string bytes = hand_pdf({page, page, page});
   std::vector<std::thread> threads;
@@ -273,7 +273,7 @@ TEST(PdfLibrary, ThreadsRenderingAtOnceAllSucceed) {
 }
 
 TEST(PdfLibrary, PagesPastTheEndAndHugePagesAreRefused) {
-  const std::string one_page = hand_pdf({PdfPageSpec{}});
+  const std::string one_page = hand_pdf({PdfPageContent{}});
   Result<RgbImage> past = render_pdf_page(one_page, 1, 1.0f);
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().message, "没有第 2 页：这个 PDF 一共只有 1 页");
@@ -284,9 +284,9 @@ TEST(PdfLibrary, PagesPastTheEndAndHugePagesAreRefused) {
 
 TEST(PdfLibrary, BlackedOutCopyHasNoTextAndBlackBoxes) {
   TempFolder folder;
-  PdfPageSpec first;
+  PdfPageContent first;
   first.runs = {{150, 700, 12, "13812345678"}, {150, 600, 12, "Keep"}};
-  PdfPageSpec second;
+  PdfPageContent second;
   second.media_box = {0, 0, 300, 400};
   second.runs = {{20, 300, 12, "Second"}};
   const std::string bytes = hand_pdf({first, second});
@@ -337,7 +337,7 @@ TEST(PdfLibraryDeathTest, MissingLibraryIsReportedWithItsFolderAndFoundOnceInPla
         ok = ok && !missing && missing.error().message.starts_with("PDF 组件没有加载成功（") &&
              missing.error().message.ends_with("），请重新安装拓岚护卷（目录 " +
                                                folder.path().string() + "）");
-        ok = ok && !extract_pdf_chars(hand_pdf({PdfPageSpec{}}));
+        ok = ok && !extract_pdf_chars(hand_pdf({PdfPageContent{}}));
         fs::copy_file(library, folder.path() / kPdfiumFileName);
         ok = ok && pdfium_available().has_value();
         // The first stored folder stays; the environment is no longer asked.

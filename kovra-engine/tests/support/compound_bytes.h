@@ -21,7 +21,7 @@ struct CompoundStream {
   std::uint8_t type = 2;  // 2 stream, 1 storage (data ignored)
 };
 
-struct CompoundSpec {
+struct CompoundContent {
   std::vector<CompoundStream> streams;
   std::uint16_t sector_shift = 9;
   std::uint32_t mini_cutoff = 4096;
@@ -37,7 +37,7 @@ struct CompoundLayout {
 struct CompoundBytes {
   std::string bytes;
   std::uint32_t sector_size = 512;
-  std::vector<CompoundLayout> streams;  // in the order of the spec
+  std::vector<CompoundLayout> streams;  // in the order given
   std::uint32_t directory_start = 0;    // the root entry is directory entry 0
 
   // Byte offset of sector `n` and of FAT entry `n` (the FAT sectors come first).
@@ -78,10 +78,10 @@ inline std::string ascii_utf16(std::string_view name) {
   return out;
 }
 
-inline CompoundBytes compound_bytes(const CompoundSpec& spec) {
+inline CompoundBytes compound_bytes(const CompoundContent& wanted) {
   constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
   CompoundBytes out;
-  const std::uint32_t s = std::uint32_t{1} << spec.sector_shift;
+  const std::uint32_t s = std::uint32_t{1} << wanted.sector_shift;
   out.sector_size = s;
   auto pad = [](std::string data, std::size_t unit) {
     data.resize((data.size() + unit - 1) / unit * unit, '\0');
@@ -91,9 +91,9 @@ inline CompoundBytes compound_bytes(const CompoundSpec& spec) {
   // Small streams go to the mini stream.
   std::string mini_stream;
   std::vector<std::uint32_t> mini_fat;
-  for (const CompoundStream& st : spec.streams) {
+  for (const CompoundStream& st : wanted.streams) {
     CompoundLayout layout{st.name};
-    if (st.type == 2 && st.data.size() < spec.mini_cutoff && !st.data.empty()) {
+    if (st.type == 2 && st.data.size() < wanted.mini_cutoff && !st.data.empty()) {
       layout.in_mini_stream = true;
       layout.start = static_cast<std::uint32_t>(mini_stream.size() / 64);
       layout.sectors = (st.data.size() + 63) / 64;
@@ -125,15 +125,15 @@ inline CompoundBytes compound_bytes(const CompoundSpec& spec) {
     set_u32(e, 124, static_cast<std::uint32_t>(size >> 32));
     directory += e;
   };
-  const std::size_t entries = spec.streams.size() + 1;
+  const std::size_t entries = wanted.streams.size() + 1;
   std::string mini_fat_bytes;
   for (std::uint32_t v : mini_fat) mini_fat_bytes += u32le(v);
   const std::size_t dir_sectors = (entries * 128 + s - 1) / s;
   const std::size_t mini_fat_sectors = (mini_fat_bytes.size() + s - 1) / s;
   const std::size_t mini_stream_sectors = (mini_stream.size() + s - 1) / s;
   std::size_t content = dir_sectors + mini_fat_sectors + mini_stream_sectors;
-  for (std::size_t i = 0; i < spec.streams.size(); ++i) {
-    const CompoundStream& st = spec.streams[i];
+  for (std::size_t i = 0; i < wanted.streams.size(); ++i) {
+    const CompoundStream& st = wanted.streams[i];
     if (st.type == 2 && !out.streams[i].in_mini_stream && !st.data.empty()) {
       out.streams[i].sectors = (st.data.size() + s - 1) / s;
       content += out.streams[i].sectors;
@@ -159,29 +159,29 @@ inline CompoundBytes compound_bytes(const CompoundSpec& spec) {
   out.directory_start = place(dir_sectors);
   const std::uint32_t mini_fat_start = place(mini_fat_sectors);
   const std::uint32_t mini_stream_start = place(mini_stream_sectors);
-  for (std::size_t i = 0; i < spec.streams.size(); ++i) {
+  for (std::size_t i = 0; i < wanted.streams.size(); ++i) {
     if (!out.streams[i].in_mini_stream) out.streams[i].start = place(out.streams[i].sectors);
   }
 
   entry("Root Entry", 5, mini_stream.empty() ? kEnd : mini_stream_start, mini_stream.size(),
-        spec.streams.empty() ? kFree : 1, kFree);
-  for (std::size_t i = 0; i < spec.streams.size(); ++i) {
-    const CompoundStream& st = spec.streams[i];
+        wanted.streams.empty() ? kFree : 1, kFree);
+  for (std::size_t i = 0; i < wanted.streams.size(); ++i) {
+    const CompoundStream& st = wanted.streams[i];
     entry(st.name, st.type, st.type == 2 ? out.streams[i].start : kEnd,
           st.type == 2 ? st.data.size() : 0, kFree,
-          i + 1 < spec.streams.size() ? static_cast<std::uint32_t>(i + 2) : kFree);
+          i + 1 < wanted.streams.size() ? static_cast<std::uint32_t>(i + 2) : kFree);
   }
 
   std::string header(512, '\0');
   header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
   set_u16(header, 24, 0x3E);
-  set_u16(header, 26, spec.sector_shift == 12 ? 4 : 3);
+  set_u16(header, 26, wanted.sector_shift == 12 ? 4 : 3);
   set_u16(header, 28, 0xFFFE);
-  set_u16(header, 30, spec.sector_shift);
+  set_u16(header, 30, wanted.sector_shift);
   set_u16(header, 32, 6);
   set_u32(header, 44, static_cast<std::uint32_t>(fat_sectors));
   set_u32(header, 48, out.directory_start);
-  set_u32(header, 56, spec.mini_cutoff);
+  set_u32(header, 56, wanted.mini_cutoff);
   set_u32(header, 60, mini_fat_start);
   set_u32(header, 64, static_cast<std::uint32_t>(mini_fat_sectors));
   set_u32(header, 68, kEnd);
@@ -205,9 +205,9 @@ inline CompoundBytes compound_bytes(const CompoundSpec& spec) {
   put(out.directory_start, directory);
   put(mini_fat_start, mini_fat_bytes);
   put(mini_stream_start, mini_stream);
-  for (std::size_t i = 0; i < spec.streams.size(); ++i) {
-    if (!out.streams[i].in_mini_stream && spec.streams[i].type == 2) {
-      put(out.streams[i].start, spec.streams[i].data);
+  for (std::size_t i = 0; i < wanted.streams.size(); ++i) {
+    if (!out.streams[i].in_mini_stream && wanted.streams[i].type == 2) {
+      put(out.streams[i].start, wanted.streams[i].data);
     }
   }
   out.bytes = std::move(file);

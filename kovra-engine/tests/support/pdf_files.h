@@ -32,7 +32,7 @@ struct PdfFormField {
   std::string value;
 };
 
-struct PdfPageSpec {
+struct PdfPageContent {
   std::vector<float> media_box = {0, 0, 595, 842};
   std::optional<std::vector<float>> crop_box;
   int rotate = 0;
@@ -49,14 +49,14 @@ inline std::string pdf_numbers(const std::vector<float>& values) {
 }
 
 // A PDF of the given pages, with a correct cross-reference table.
-inline std::string hand_pdf(const std::vector<PdfPageSpec>& pages) {
+inline std::string hand_pdf(const std::vector<PdfPageContent>& pages) {
   std::vector<std::string> objects;  // object i + 1
   objects.push_back("");             // the catalog, filled in below
   objects.push_back("");             // the page tree, filled in below
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   std::string kids;
   std::string fields;
-  for (const PdfPageSpec& page : pages) {
+  for (const PdfPageContent& page : pages) {
     std::string content;
     for (const PdfTextRun& run : page.runs) {
       std::ostringstream op;

@@ -17,7 +17,7 @@ namespace kovra::testing_support {
 
 enum class ZipMethod : std::uint16_t { Stored = 0, Deflate = 8, Lzma = 14 };
 
-struct ZipSpec {
+struct ZipContent {
   std::string name;
   std::string data;
   ZipMethod method = ZipMethod::Deflate;
@@ -53,12 +53,12 @@ inline void put32(std::string& out, std::uint32_t v) {
 }  // namespace zip_bytes_detail
 
 // The archive of `entries`, in order, with a central directory and its end record.
-inline std::string zip_bytes(const std::vector<ZipSpec>& entries) {
+inline std::string zip_bytes(const std::vector<ZipContent>& entries) {
   using zip_bytes_detail::put16;
   using zip_bytes_detail::put32;
   std::string body;
   std::string directory;
-  for (const ZipSpec& e : entries) {
+  for (const ZipContent& e : entries) {
     const std::uint32_t crc = e.crc.value_or(static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
     const std::string payload = e.method == ZipMethod::Deflate ? raw_deflate(e.data) : e.data;

@@ -12,8 +12,8 @@ namespace kovra {
 namespace {
 
 using testing_support::zip_bytes;
+using testing_support::ZipContent;
 using testing_support::ZipMethod;
-using testing_support::ZipSpec;
 
 // `n` bytes that do not compress.
 std::string noise(std::size_t n) {
@@ -89,7 +89,7 @@ TEST(ZipReaderTest, BytesThatAreNoArchiveFailToOpen) {
 TEST(ZipReaderTest, UnreadableEntryIsNamedWithTheReason) {
   struct Case {
     std::string what;
-    ZipSpec entry;
+    ZipContent entry;
     std::string_view message_tail;
   };
   std::string damaged = testing_support::raw_deflate(std::string(4000, 'q') + "tail");
@@ -134,7 +134,7 @@ TEST(ZipReaderTest, CapsStopBombsBeforeTheyFillMemory) {
   small.max_total_bytes = std::uint64_t{5} << 20;
   struct Case {
     std::string what;
-    std::vector<ZipSpec> entries;
+    std::vector<ZipContent> entries;
     std::string_view message;
   };
   const std::string mib = noise(std::size_t{1} << 20);
