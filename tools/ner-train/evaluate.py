@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Measures the engine on the frozen evaluation set: every document is run through the real
+engine (`kovra-probe detect`), once with the model folder and once without a model (rules, word
+lists and organisation detector alone), and its persons, organisations and addresses are compared
+with the annotations. Entity-level precision, recall and F1 per kind: "exact" counts a finding
+only with the annotated boundaries, "overlap" counts a finding that overlaps an annotation of its
+kind (and an annotation found by one).
+
+  evaluate.py --probe build/tools/kovra-probe/kovra-probe --models tools/ner-train/model
+"""
+
+import argparse
+import json
+import subprocess
+import sys
+
+import evalset
+
+KINDS = {"PERSON": "Person", "ORG": "Org", "LOC": "Address"}
+
+
+def detect(probe, models, text):
+    result = subprocess.run([probe, "detect", "--models", models], input=text.encode("utf-8"),
+                            capture_output=True, check=True)
+    if b"\xe6\xa8\xa1\xe5\x9e\x8b\xe6\x9c\xaa\xe5\x8a\xa0\xe8\xbd\xbd" in result.stderr and \
+            models != "/nonexistent":
+        raise RuntimeError(result.stderr.decode("utf-8", "replace"))
+    # Uncertain findings ("Unsure") are offered to the user for confirmation, not masked: they
+    # do not count as found.
+    return [(s["start"], s["end"], s["kind"]) for s in json.loads(result.stdout)
+            if s["source"] != "Unsure"]
+
+
+def score(gold, found, kind, overlap):
+    g = [(s, e) for s, e, k in gold if k == kind]
+    f = [(s, e) for s, e, k in found if k == kind]
+    if overlap:
+        hit_f = sum(any(s < ge and gs < e for gs, ge in g) for s, e in f)
+        hit_g = sum(any(s < fe and fs < e for fs, fe in f) for s, e in g)
+    else:
+        hit_f = hit_g = len(set(g) & set(f))
+    return hit_f, len(f), hit_g, len(g)
+
+
+def table(results, title, out):
+    print(f"{title}", file=out)
+    print(f"  {'kind':8} {'match':8} {'P':>6} {'R':>6} {'F1':>6}  (found/gold)", file=out)
+    for kind in KINDS.values():
+        for overlap in (False, True):
+            hf = nf = hg = ng = 0
+            for gold, found in results:
+                a, b, c, d = score(gold, found, kind, overlap)
+                hf, nf, hg, ng = hf + a, nf + b, hg + c, ng + d
+            p = hf / nf if nf else 0.0
+            r = hg / ng if ng else 0.0
+            f1 = 2 * p * r / (p + r) if p + r else 0.0
+            print(f"  {kind:8} {'overlap' if overlap else 'exact':8} {p:6.3f} {r:6.3f} {f1:6.3f}"
+                  f"  ({nf}/{ng})", file=out)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--models", required=True)
+    parser.add_argument("--misses", action="store_true", help="list missed and wrong entities")
+    args = parser.parse_args()
+    problems = evalset.check()
+    if problems:
+        print("\n".join(problems), file=sys.stderr)
+        return 1
+    with_model, rules_only = [], []
+    for name, text, spans in evalset.documents():
+        gold = [(s, e, KINDS[k]) for s, e, k in spans]
+        found = detect(args.probe, args.models, text)
+        with_model.append((gold, found))
+        rules_only.append((gold, detect(args.probe, "/nonexistent", text)))
+        if args.misses:
+            fset = set(found)
+            for s, e, k in gold:
+                if (s, e, k) not in fset:
+                    print(f"  miss {name} {k} {text[s:e]!r}")
+            gset = set(gold)
+            for s, e, k in found:
+                if k in KINDS.values() and (s, e, k) not in gset:
+                    print(f"  extra {name} {k} {text[s:e]!r}")
+    table(with_model, "rules and model", sys.stdout)
+    table(rules_only, "rules alone", sys.stdout)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
