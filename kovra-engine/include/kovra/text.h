@@ -89,6 +89,14 @@ bool is_alphabetic(char32_t c);
 bool is_numeric(char32_t c);
 // A decimal digit of any script (general category Nd).
 bool is_decimal_digit(char32_t c);
+// A character of the Han script (what `\p{Han}` means in the patterns), which reaches beyond the
+// CJK block U+4E00..U+9FFF.
+bool is_han_script(char32_t c);
+
+// The lines of `text`, split at line feeds: a carriage return right before a line feed goes with
+// it, a last line without a line feed keeps all it holds, and a line feed at the very end gives no
+// further, empty line. The views point into `text`.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 // The text without leading and trailing white space.
 std::string_view trim_white(std::string_view text);

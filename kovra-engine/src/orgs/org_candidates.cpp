@@ -70,16 +70,10 @@ std::vector<OrgCandidate> find_org_candidates(const TextIndex& index) {
   const std::size_t n = chars.size();
   // run[i]: how many name characters start at i, capped at 24 (no step needs more).
   std::vector<std::uint8_t> run(n + 1, 0);
-  org_name_run_regex().for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        const std::size_t a = index.char_at_byte(m.start);
-        const std::size_t b = index.char_at_byte(m.end);
-        for (std::size_t i = a; i < b; ++i) {
-          run[i] = static_cast<std::uint8_t>(std::min<std::size_t>(b - i, 24));
-        }
-      },
-      false);
+  for (std::size_t i = n; i-- > 0;) {
+    if (is_org_name_char(chars[i]))
+      run[i] = static_cast<std::uint8_t>(std::min(run[i + 1] + 1, 24));
+  }
   // suffix[i]: the length of the first suffix in list order that starts at i (0 for none);
   // suffix_starts: the positions where one starts, in order (few, so kept as a list).
   std::vector<std::uint8_t> suffix(n + 1, 0);

@@ -1,5 +1,7 @@
 #include "orgs/org_patterns.h"
 
+#include <bitset>
+
 #include "kovra/text.h"
 #include "orgs/org_words.h"
 
@@ -29,9 +31,16 @@ const Regex& org_regex() {
   return re;
 }
 
-const Regex& org_name_run_regex() {
-  static const Regex re = Regex::builtin(org_name_char_class() + "+");
-  return re;
+bool is_org_name_char(char32_t c) {
+  // Every stop character lies in the Basic Multilingual Plane above ASCII.
+  static const std::bitset<0x10000> stops = [] {
+    std::bitset<0x10000> set;
+    for (const char32_t stop : ORG_NAME_STOP_CHARS) set.set(stop);
+    return set;
+  }();
+  if (c < 0x80) return is_ascii_alnum(c) || c == U'(' || c == U')';
+  if (c < 0x10000 && stops.test(c)) return false;
+  return c == U'（' || c == U'）' || c == U'·' || is_han_script(c);
 }
 
 const Regex& building_number_regex() {

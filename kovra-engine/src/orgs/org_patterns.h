@@ -27,8 +27,8 @@ std::string org_pattern();
 // the detector finds the same matches with `find_org_candidates` (org_candidates.h); this is the
 // reference that search is tested against.
 const Regex& org_regex();
-// Runs of name characters: `ORG_NAME_CHAR` repeated, a small automaton.
-const Regex& org_name_run_regex();
+// Whether one character belongs to `ORG_NAME_CHAR` (the class answered without the regex).
+bool is_org_name_char(char32_t c);
 // `BUILDING_NUMBER_PATTERN`: digits and a building, floor, room or unit word (8号, 3号楼, 12层).
 const Regex& building_number_regex();
 // `NUMBERING_PATTERN`: a bracketed list number at the start, such as （一） or (3).

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kovra/regex.h"
 #include "kovra/text.h"
 #include "text/span_words.h"
 
@@ -22,6 +21,24 @@ constexpr std::u32string_view kPhoneLabels[] = {U"手机", U"电话", U"联系�
 constexpr std::uint64_t kLabelWindow = 16;
 
 bool ascii_alnum(std::optional<char32_t> c) { return c && is_ascii_alnum(*c); }
+
+// Candidates: 7 to 24 characters of [0-9A-Za-z*＊×], holding a mask ([*＊×]{2,} or [xX]{3,}).
+constexpr std::size_t kShortestCandidate = 7;
+constexpr std::size_t kLongestCandidate = 24;
+
+bool is_mask_char(char32_t c) { return c == U'*' || c == U'＊' || c == U'×'; }
+bool is_candidate_char(char32_t c) { return is_ascii_alnum(c) || is_mask_char(c); }
+
+// Whether the run holds two mask characters or three x's in a row.
+bool has_mask(std::u32string_view run) {
+  std::size_t masks = 0, xs = 0;
+  for (const char32_t c : run) {
+    masks = is_mask_char(c) ? masks + 1 : 0;
+    xs = c == U'x' || c == U'X' ? xs + 1 : 0;
+    if (masks >= 2 || xs >= 3) return true;
+  }
+  return false;
+}
 
 Kind masked_kind(std::u32string_view label_window, std::u32string_view run) {
   using span_words::contains_any;
@@ -41,21 +58,31 @@ Kind masked_kind(std::u32string_view label_window, std::u32string_view run) {
 }  // namespace
 
 void detect_masked_ids(const TextIndex& index, std::vector<Span>& out) {
-  static const Regex candidate_re = Regex::builtin(R"([0-9A-Za-z*＊×]{7,24})");
-  static const Regex mask_re = Regex::builtin(R"([*＊×]{2,}|[xX]{3,})");
   const std::u32string_view chars = index.chars;
-  for (const RegexMatch& m : candidate_re.find_all(index.text, /*groups=*/false)) {
-    const std::uint64_t a = index.char_at_byte(m.start);
-    const std::uint64_t b = index.char_at_byte(m.end);
-    const std::u32string_view run = chars.substr(a, b - a);
-    if (std::count_if(run.begin(), run.end(), is_ascii_digit) < 3) continue;
-    if (!mask_re.find(index.text.substr(m.start, m.end - m.start), 0, /*groups=*/false)) continue;
-    if (ascii_alnum(span_words::char_before(index, a)) ||
-        ascii_alnum(span_words::char_at(index, b))) {
+  const std::size_t n = chars.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (!is_candidate_char(chars[i])) {
+      ++i;
       continue;
     }
-    const Kind kind = masked_kind(span_words::before(index, a, kLabelWindow), run);
-    out.push_back(Span{a, b, kind, Source::Rule});
+    std::size_t run_end = i;
+    while (run_end < n && is_candidate_char(chars[run_end])) ++run_end;
+    // The run is taken in candidates of up to 24 characters, left to right, while 7 are left.
+    while (run_end - i >= kShortestCandidate) {
+      const std::uint64_t a = i;
+      const std::uint64_t b = i + std::min(run_end - i, kLongestCandidate);
+      i = b;
+      const std::u32string_view run = chars.substr(a, b - a);
+      if (std::count_if(run.begin(), run.end(), is_ascii_digit) < 3 || !has_mask(run)) continue;
+      if (ascii_alnum(span_words::char_before(index, a)) ||
+          ascii_alnum(span_words::char_at(index, b))) {
+        continue;
+      }
+      const Kind kind = masked_kind(span_words::before(index, a, kLabelWindow), run);
+      out.push_back(Span{a, b, kind, Source::Rule});
+    }
+    i = run_end;
   }
 }
 

@@ -1,4 +1,8 @@
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <string_view>
+#include <vector>
 
 #include "kovra/text.h"
 
@@ -19,11 +23,35 @@ bool is_decimal_digit(char32_t c) {
 
 bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
+bool is_han_script(char32_t c) {
+  if (c >= 0x4E00 && c <= 0x9FFF) return true;
+  if (c < 0x2E80) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  return U_SUCCESS(status) && script == USCRIPT_HAN;
+}
+
 std::u32string_view trim_white(std::u32string_view text) {
   std::size_t a = 0, b = text.size();
   while (a < b && is_white_space(text[a])) ++a;
   while (b > a && is_white_space(text[b - 1])) --b;
   return text.substr(a, b - a);
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    if (feed == std::string_view::npos) {
+      text = {};
+    } else {
+      text.remove_prefix(feed + 1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+    }
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 std::string_view trim_white(std::string_view text) {

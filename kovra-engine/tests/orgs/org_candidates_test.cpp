@@ -24,6 +24,18 @@ TEST(OrgCandidatesTest, PatternHasTheDocumentedForm) {
   EXPECT_FALSE(Regex::builtin(orgs::org_name_char_class()).find("的在，《》"));
 }
 
+// The class answered per character is the pattern's class, over every character a text can hold.
+TEST(OrgCandidatesTest, NameCharactersAreThePatternsClass) {
+  const Regex one = Regex::builtin("^" + orgs::org_name_char_class() + "$");
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string text;
+    append_utf8(text, c);
+    ASSERT_EQ(orgs::is_org_name_char(c), one.find(text).has_value())
+        << static_cast<std::uint32_t>(c);
+  }
+}
+
 // The candidate search reports exactly the matches of the candidate pattern, on random texts over
 // name characters, stop characters (本 and 卖 also occur inside suffixes) and suffixes.
 TEST(OrgCandidatesTest, SearchAgreesWithThePattern) {

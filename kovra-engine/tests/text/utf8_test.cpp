@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "kovra/text.h"
 
 namespace kovra {
@@ -64,6 +67,22 @@ TEST(UnicodeTest, TrimRemovesUnicodeWhiteSpaceAtBothEnds) {
   EXPECT_EQ(trim_white(" \u00a0 "), "");
   EXPECT_EQ(trim_white("a b"), "a b");
   EXPECT_EQ(trim_white(std::u32string_view(U" 中 ")), U"中");
+}
+
+TEST(UnicodeTest, LinesSplitAtLineFeedsWithTheirCarriageReturns) {
+  const struct Case {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\r", {"a\r"}},  // a carriage return without a line feed stays
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
 }
 
 }  // namespace
