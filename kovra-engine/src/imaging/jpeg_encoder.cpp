@@ -28,7 +28,7 @@ Result<std::string> encode_jpeg(const RgbImage& image, int quality) {
   std::unique_ptr<void, CompressorCloser> compressor(tjInitCompress());
   if (!compressor) {
     return fail(ErrorKind::Plain,
-                std::string(imaging_messages::kJpegEncodeFailedPrefix) + tjGetErrorStr2(nullptr));
+                std::string(imaging_messages::kEncodeFailedPrefix) + tjGetErrorStr2(nullptr));
   }
   unsigned char* raw = nullptr;
   unsigned long size = 0;
@@ -37,7 +37,7 @@ Result<std::string> encode_jpeg(const RgbImage& image, int quality) {
                   static_cast<int>(image.height), TJPF_RGB, &raw, &size, TJSAMP_420, quality, 0);
   std::unique_ptr<unsigned char, BufferFree> buffer(raw);
   if (status != 0) {
-    return fail(ErrorKind::Plain, std::string(imaging_messages::kJpegEncodeFailedPrefix) +
+    return fail(ErrorKind::Plain, std::string(imaging_messages::kEncodeFailedPrefix) +
                                       tjGetErrorStr2(compressor.get()));
   }
   return std::string(reinterpret_cast<const char*>(buffer.get()), size);

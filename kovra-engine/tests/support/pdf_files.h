@@ -37,6 +37,7 @@ struct PdfPageContent {
   std::optional<std::vector<float>> crop_box;
   int rotate = 0;
   std::vector<PdfTextRun> runs;
+  std::string graphics;  // content operators drawn before the text (filled shapes, colours)
   std::optional<PdfFormField> field;  // at most one per file: on the first page that has one
 };
 
@@ -57,7 +58,7 @@ inline std::string hand_pdf(const std::vector<PdfPageContent>& pages) {
   std::string kids;
   std::string fields;
   for (const PdfPageContent& page : pages) {
-    std::string content;
+    std::string content = page.graphics;
     for (const PdfTextRun& run : page.runs) {
       std::ostringstream op;
       op << "BT /F1 " << run.size << " Tf " << run.x << " " << run.y << " Td (" << run.text
