@@ -112,9 +112,9 @@ Result<std::optional<std::string>> InferenceSession::metadata(const std::string&
   return std::optional<std::string>(value.text);
 }
 
-Result<std::vector<OrtValuePtr>> InferenceSession::run(std::span<const char* const> input_names,
-                                                       std::span<const OrtValue* const> inputs,
-                                                       std::span<const char* const> output_names) {
+Result<std::vector<OrtValuePtr>> InferenceSession::run(
+    std::span<const char* const> input_names, std::span<const OrtValue* const> inputs,
+    std::span<const char* const> output_names) const {
   if (Result<void> ok = require_loaded(); !ok) return fail(ok.error());
   if (input_names.size() != inputs.size()) {
     return fail(runtime_error("input names and input values differ in number"));

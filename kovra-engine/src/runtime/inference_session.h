@@ -1,7 +1,7 @@
 // One loaded model, ready to run: an ONNX Runtime session with its input and output names and
 // shapes and its metadata. The session keeps the process's environment alive for as long as it
-// exists. Runs may be made from several threads at once (the runtime allows it); callers in this
-// program run each session under the lock of its owner anyway.
+// exists. Runs may be made from several threads at once (the runtime allows it), which is why `run`
+// is const; a session is otherwise never changed after it is created.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +51,7 @@ class InferenceSession {
   // error, for example for an unknown name or a tensor of the wrong type or shape.
   Result<std::vector<OrtValuePtr>> run(std::span<const char* const> input_names,
                                        std::span<const OrtValue* const> inputs,
-                                       std::span<const char* const> output_names);
+                                       std::span<const char* const> output_names) const;
 
  private:
   InferenceSession(const OrtApi* api, InferenceEnvironment environment, OrtPtr<OrtSession> session)

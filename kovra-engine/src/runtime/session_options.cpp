@@ -1,8 +1,23 @@
 #include "runtime/session_options.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kovra {
+
+namespace {
+
+// The most threads one run of a model may use, whatever the machine offers.
+constexpr unsigned kMaxIntraOpThreads = 8;
+// Assumed when the system does not report its processor count.
+constexpr unsigned kFallbackProcessors = 4;
+
+}  // namespace
+
+int intra_op_thread_count(unsigned logical_processors) {
+  const unsigned processors = logical_processors == 0 ? kFallbackProcessors : logical_processors;
+  return static_cast<int>(std::min(processors, kMaxIntraOpThreads));
+}
 
 Result<SessionOptions> SessionOptions::create() {
   Result<const OrtApi*> api = ort_api();

@@ -9,6 +9,10 @@
 
 namespace kovra {
 
+// The intra-op thread count the application's sessions use on a machine reporting
+// `logical_processors` (0 when unknown, then 4 are assumed): that number, at most 8.
+int intra_op_thread_count(unsigned logical_processors);
+
 class SessionOptions {
  public:
   // Fresh options with the runtime's defaults, or the runtime's error.
