@@ -13,6 +13,7 @@
 #include "kovra/engine.h"
 #include "kovra/masking.h"
 #include "pdf_bench.h"
+#include "picture_bench.h"
 
 namespace kovra::bench {
 namespace {
@@ -140,6 +141,7 @@ bool write_corpus(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (kovra::bench::write_corpus(argc, argv)) return 0;
   if (kovra::bench::render_pdf_if_asked(argc, argv)) return 0;
+  if (kovra::bench::picture_run_if_asked(argc, argv)) return 0;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

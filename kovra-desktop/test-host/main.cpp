@@ -117,9 +117,10 @@ int serve(const Options& options, const fs::path& data_dir, int signal_fd) {
   // The models load beside the server as they do beside the window; the page learns the outcome
   // from the status command and the model-status event.
   std::thread models([&] {
-    kovra::load_models(
-        state, platform.events,
-        kovra::model_folder(kovra::app_resource_dir(environment, kovra::current_executable())));
+    const std::optional<std::filesystem::path> resources =
+        kovra::app_resource_dir(environment, kovra::current_executable());
+    kovra::load_models(state, platform.events, kovra::model_folder(resources),
+                       kovra::ocr_model_dir(resources));
   });
   const std::string token = random_token();
   kovra::TestHostServer server(platform, bridge, event_log, token);

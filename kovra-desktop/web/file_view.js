@@ -36,16 +36,12 @@ function showFile(info) {
   if (textPdf) note = PDF_REDACT_NOTE;
   $('#fileNote').textContent = note;
   $('#fileBar').hidden = false;
-  callView('resetPageView');
-  const hasPages = (info.pages || []).length > 0;
-  $('#pageModeBtn').hidden = !hasPages;
-  $('#srcSeg').hidden = !hasPages;
-  if (hasPages) {
-    setMode('page');
-    callView('showSourcePages', true);
-  } else {
-    callView('showSourcePages', false);
-  }
+  resetPages();
+  const pages = hasPages();
+  $('#pageModeBtn').hidden = !pages;
+  $('#srcSeg').hidden = !pages;
+  if (pages) setMode('page');
+  setSrcView(pages ? 'pages' : 'text');
   document.body.classList.add('has-file');
   runDetect();
 }
@@ -74,10 +70,10 @@ function closeFile() {
   $('#fileBar').hidden = true;
   $('#exportBtn').hidden = true;
   $('#redactBtn').hidden = true;
-  callView('resetPageView');
+  resetPages();
   $('#pageModeBtn').hidden = true;
   $('#srcSeg').hidden = true;
-  callView('showSourcePages', false);
+  setSrcView('text');
   if (state.mode === 'page') setMode('highlight');
   document.body.classList.remove('has-file');
   runDetect();

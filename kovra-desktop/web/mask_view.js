@@ -279,6 +279,7 @@ function render() {
   if (!state.preview) {
     forgetMarkedText();
     out.classList.remove('list-mode', 'page-mode');
+    delete out.dataset.pgFile;
     const detecting = (detectPending || detectRunning) && $('#src').value.trim() !== '';
     out.innerHTML = detecting ? DETECTING_NOTE : EMPTY_NOTE;
     $('#summary').innerHTML = '';
@@ -292,8 +293,8 @@ function render() {
     out.textContent = state.preview.masked;
   } else if (state.mode === 'list') {
     renderList(out);
-  } else if (state.mode === 'page' && typeof window.renderPages === 'function') {
-    window.renderPages(out);
+  } else if (state.mode === 'page' && hasPages()) {
+    renderPages(out);
   } else {
     renderMarkedText(out);
   }
@@ -308,7 +309,7 @@ function onOutClick(e) {
     return;
   }
   if (state.mode === 'page') {
-    callView('onPageClick', e);
+    onPageClick(e);
     return;
   }
   const el = e.target.closest('.ent');

@@ -223,8 +223,8 @@ function jumpTo(g) {
   const n = ((jumpAt.has(g.text) ? jumpAt.get(g.text) : -1) + 1) % g.spans.length;
   jumpAt.set(g.text, n);
   const s = g.spans[n];
-  if (state.file && (state.file.pages || []).length && typeof window.jumpToPage === 'function') {
-    window.jumpToPage(s);
+  if (hasPages()) {
+    jumpToPage(s);
     return;
   }
   $('#view-mask .seg-btn[data-mode="highlight"]').click();

@@ -11,7 +11,7 @@
   // dropped files.
   initMaskView();
   initReview();
-  callView('initPageView');
+  initPageView();
   callView('initFileView');
   initDrop();
   callView('initBatchView');

@@ -7,7 +7,9 @@
 // data folder (`--data DIR`, else a fresh temporary folder removed at exit; the log folder is
 // DIR/logs): the log and the error queue with its crash hook, the scheduled upload of queued
 // reports, the start line, settings.json and dict.txt. The engine is the one the application
-// starts with; the named-entity model is loaded into it only with `--models DIR`.
+// starts with, with the models start-up loads (the character-recognition models from the
+// development folder when no resource folder holds them); the commands run once the model-loading
+// thread has made its attempts. The named-entity model is also loaded with `--models DIR`.
 //
 // Each answer is printed as compact JSON on a line of its own; the first failing command prints
 // "error: " and its text and ends the run with exit status 1.
@@ -106,12 +108,11 @@ Environment probe_environment(const std::filesystem::path& data) {
   };
 }
 
-// Waits until the model-loading thread of start-up has ended its attempt (the model is in the
-// engine or its error is kept), so that the process never ends under the thread's feet.
-void wait_for_model_attempt(AppState& state) {
-  while (!state.model_ready && !state.lock_model_error()->has_value()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+// Waits until the model-loading thread of start-up has made both its attempts (each model is in
+// the engine or its failure logged), so that commands find the models the application would
+// find and the process never ends under the thread's feet.
+void wait_for_model_attempts(const AppState& state) {
+  while (!state.models_attempted) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // Runs the calls in order, each after the previous one answered.
@@ -122,6 +123,7 @@ int run_calls(const InvokeOptions& options, const Environment& env) {
   static ScriptedPlatform& platform = *new ScriptedPlatform();
   const std::unique_ptr<ReportUploadScheduler> uploads =
       setup_app(state, std::span<const std::string>(), platform.events, env);
+  wait_for_model_attempts(state);
   if (options.models) {
     Locked<Engine> engine = state.lock_engine();
     load_model(*engine, *options.models);
@@ -139,12 +141,10 @@ int run_calls(const InvokeOptions& options, const Environment& env) {
     const CommandResult result = answered.get();
     if (!result) {
       std::cout << "error: " << result.error() << std::endl;
-      wait_for_model_attempt(state);
       return 1;
     }
     std::cout << write_compact(*result) << std::endl;
   }
-  wait_for_model_attempt(state);
   return 0;
 }
 

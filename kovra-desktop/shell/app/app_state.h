@@ -126,6 +126,8 @@ class AppState {
 
   // Set once the named-entity model is in the engine (with an atomic swap); never reset.
   std::atomic<bool> model_ready{false};
+  // Set when the model-loading thread has made both of its attempts, whatever their outcome.
+  std::atomic<bool> models_attempted{false};
   // Mirrors the `strict` setting; written outside every lock.
   std::atomic<bool> strict{false};
   // True while a batch worker runs; tested and set with an atomic swap.

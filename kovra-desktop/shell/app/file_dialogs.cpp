@@ -44,9 +44,11 @@ std::optional<std::filesystem::path> save_dialog(DialogService& dialogs,
                                                  std::string_view mode,
                                                  std::string_view extension) {
   auto [folder, name] = output_file_name(source, mode, extension);
+  std::string_view title = messages::kSaveRestoredTitle;
+  if (mode == kModeDesensitised) title = messages::kSaveDesensitisedTitle;
+  if (mode == kModeBlackedOut) title = messages::kSaveBlackedOutTitle;
   SaveFileRequest request{
-      .title = std::string(mode == kModeDesensitised ? messages::kSaveDesensitisedTitle
-                                                     : messages::kSaveRestoredTitle),
+      .title = std::string(title),
       .filter = std::nullopt,
       .default_name = std::move(name),
       .folder = folder.empty() ? std::nullopt : std::optional(folder),

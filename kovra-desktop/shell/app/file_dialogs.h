@@ -37,9 +37,9 @@ std::pair<std::filesystem::path, std::string> output_file_name(const std::filesy
                                                                std::string_view mode,
                                                                std::string_view extension);
 
-// Asks where a copy of `source` goes: titled "保存脱敏后的文件" for the mode "脱敏" and
-// "保存还原后的文件" for any other, opened in the folder with the name of `output_file_name`,
-// without a filter.
+// Asks where a copy of `source` goes: titled "保存脱敏后的文件" for the mode "脱敏", "保存涂黑版"
+// for "涂黑" and "保存还原后的文件" for any other, opened in the folder with the name of
+// `output_file_name`, without a filter.
 std::optional<std::filesystem::path> save_dialog(DialogService& dialogs,
                                                  const std::filesystem::path& source,
                                                  std::string_view mode, std::string_view extension);

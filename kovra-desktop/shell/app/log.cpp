@@ -116,16 +116,7 @@ void append_log_line(const fs::path& log_file, std::string_view message,
 std::string read_log_tail(const fs::path& log_file, std::size_t n) {
   Result<std::string> text = read_utf8_file(log_file);
   if (!text) return "";
-  std::vector<std::string_view> lines;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  const std::vector<std::string_view> lines = split_lines(*text);
   std::size_t first = lines.size() > n ? lines.size() - n : 0;
   std::string tail;
   for (std::size_t i = first; i < lines.size(); ++i) {

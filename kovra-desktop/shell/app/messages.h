@@ -46,6 +46,8 @@ inline constexpr std::string_view kModelLoadedUnit = "毫秒";
 inline constexpr std::string_view kModelLoadFailedPrefix = "识别模型加载失败：";
 inline constexpr std::string_view kModelFolderOpen = "（目录 ";
 inline constexpr std::string_view kModelFolderClose = "）";
+inline constexpr std::string_view kOcrModelsLoaded = "文字识别模型已加载";
+inline constexpr std::string_view kOcrModelsLoadFailedPrefix = "文字识别模型加载失败：";
 
 // The clipboard hotkeys: the notifications (title kProductName of app/app_config.h).
 inline constexpr std::string_view kClipboardHasNoText = "剪贴板里没有文字";
@@ -81,6 +83,7 @@ inline constexpr std::string_view kOpenDocumentTitle = "选择要脱敏的文件
 inline constexpr std::string_view kRestoreDocumentTitle = "选择要还原的文件";
 inline constexpr std::string_view kSaveDesensitisedTitle = "保存脱敏后的文件";
 inline constexpr std::string_view kSaveRestoredTitle = "保存还原后的文件";
+inline constexpr std::string_view kSaveBlackedOutTitle = "保存涂黑版";
 inline constexpr std::string_view kDefaultFileStem = "文件";
 
 // A copy that could not be written: "保存失败：" and the system's text (exports and batches).

@@ -15,6 +15,7 @@
 #include "app/messages.h"
 #include "app/panic_hook.h"
 #include "kovra/engine.h"
+#include "kovra/ocr.h"
 #include "kovra/text.h"
 
 namespace kovra {
@@ -22,8 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine's development folder of the named-entity model, fixed at build time.
+// The engine's development folders of the named-entity and the character-recognition models,
+// fixed at build time.
 constexpr std::string_view kDevelopmentModelFolder = KOVRA_DEV_MODEL_DIR;
+constexpr std::string_view kDevelopmentOcrFolder = KOVRA_DEV_OCR_MODEL_DIR;
 
 // A folder as the loaders take it: its text, or the empty text when it is not valid UTF-8 (the
 // load then fails as for a missing folder).
@@ -56,10 +59,23 @@ void load_named_entity_model(AppState& state, const fs::path& model_dir) {
   *error = detail;
 }
 
-// The character-recognition half of the thread. This build carries no recognition engine, so
-// there is nothing to load and nothing to report; the engine's `ocr` stays empty and opening a
-// scan answers the command layer's message for a missing recognition engine.
-void load_character_recognition_models(AppState& /*state*/) {}
+// The character-recognition half of the thread. A failure is logged and queued but reported to
+// nobody else: opening a scan then answers the message for a missing recognition engine.
+void load_character_recognition_models(AppState& state, const fs::path& ocr_dir) {
+  Result<std::shared_ptr<OcrEngine>> ocr = load_ocr_engine(folder_text(ocr_dir));
+  if (ocr) {
+    {
+      Locked<Engine> engine = state.lock_engine();
+      engine->ocr = std::move(*ocr);
+    }
+    log_line(std::string(messages::kOcrModelsLoaded));
+    return;
+  }
+  const std::string report =
+      std::string(messages::kOcrModelsLoadFailedPrefix) + ocr.error().display();
+  log_line(report);
+  if (ErrorQueue* queue = error_queue()) record_error(*queue, kErrorKindAuto, report);
+}
 
 }  // namespace
 
@@ -72,17 +88,28 @@ fs::path model_folder(const std::optional<fs::path>& resource_dir) {
   return fs::path(kDevelopmentModelFolder);
 }
 
-void load_models(AppState& state, EventSink& events, const fs::path& model_dir) {
-  load_named_entity_model(state, model_dir);
-  events.emit(kModelStatusEvent, "null");
-  load_character_recognition_models(state);
+fs::path ocr_model_dir(const std::optional<fs::path>& resource_dir) {
+  if (resource_dir) {
+    const fs::path models = *resource_dir / kOcrModelFolderName;
+    std::error_code error;
+    if (fs::exists(models / kOcrRecognitionModelFile, error)) return models;
+  }
+  return fs::path(kDevelopmentOcrFolder);
 }
 
-void start_model_loading(AppState& state, EventSink& events, fs::path model_dir) {
+void load_models(AppState& state, EventSink& events, const fs::path& model_dir,
+                 const fs::path& ocr_dir) {
+  load_named_entity_model(state, model_dir);
+  events.emit(kModelStatusEvent, "null");
+  load_character_recognition_models(state, ocr_dir);
+  state.models_attempted = true;
+}
+
+void start_model_loading(AppState& state, EventSink& events, fs::path model_dir, fs::path ocr_dir) {
   try {
-    std::thread([&state, &events, model_dir = std::move(model_dir)] {
+    std::thread([&state, &events, model_dir = std::move(model_dir), ocr_dir = std::move(ocr_dir)] {
       try {
-        load_models(state, events, model_dir);
+        load_models(state, events, model_dir, ocr_dir);
       } catch (...) {
         run_panic_hook(panic_info(std::current_exception()));
       }

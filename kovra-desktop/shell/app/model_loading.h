@@ -21,22 +21,33 @@ namespace kovra {
 inline constexpr std::string_view kModelStatusEvent = "model-status";
 // The model folder's name inside the resource folder.
 inline constexpr std::string_view kModelFolderName = "models";
+// The character-recognition models' folder inside the resource folder.
+inline constexpr std::string_view kOcrModelFolderName = "models/ppocr";
 
 // The folder the named-entity model is loaded from: the resource folder's "models" when it holds
 // "model.int8.onnx", else the development folder fixed at build time (the engine's
 // models/kovra-ner). Reads the disk; never fails.
 std::filesystem::path model_folder(const std::optional<std::filesystem::path>& resource_dir);
 
+// The folder the character-recognition models are loaded from: the resource folder's
+// "models/ppocr" when it holds the recognition model, else the development folder fixed at build
+// time (the engine's models/ppocr). Reads the disk; never fails.
+std::filesystem::path ocr_model_dir(const std::optional<std::filesystem::path>& resource_dir);
+
 // The body of the model-loading thread. Loads the quantised named-entity model from `model_dir`;
 // on success stores it in the engine (a model stored earlier is dropped), sets `model_ready` after
 // the engine lock is released and logs "识别模型已加载，用时 N 毫秒"; on failure logs
 // "识别模型加载失败：" with the error and "（目录 …）", queues the same text without the folder as
 // an automatic report when the error queue is set, and keeps the error as the model error. Either
-// way it then emits `model-status` and goes on to the character-recognition models.
-void load_models(AppState& state, EventSink& events, const std::filesystem::path& model_dir);
+// way it then emits `model-status` and loads the character-recognition models from `ocr_dir`:
+// stored in the engine and logged as "文字识别模型已加载", or logged and queued as
+// "文字识别模型加载失败：" with the error, which nothing else reports.
+void load_models(AppState& state, EventSink& events, const std::filesystem::path& model_dir,
+                 const std::filesystem::path& ocr_dir);
 
 // Starts `load_models` on a detached thread; `state` and `events` must live until the process
 // ends. A thread that cannot be started is fatal (the panic hook logs and queues it).
-void start_model_loading(AppState& state, EventSink& events, std::filesystem::path model_dir);
+void start_model_loading(AppState& state, EventSink& events, std::filesystem::path model_dir,
+                         std::filesystem::path ocr_dir);
 
 }  // namespace kovra

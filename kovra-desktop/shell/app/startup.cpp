@@ -162,7 +162,8 @@ std::unique_ptr<ReportUploadScheduler> setup_app(AppState& state,
     Locked<std::optional<fs::path>> pending = state.lock_pending_file();
     *pending = std::move(*file);
   }
-  start_model_loading(state, events, model_folder(app_resource_dir(env, current_executable())));
+  const std::optional<fs::path> resources = app_resource_dir(env, current_executable());
+  start_model_loading(state, events, model_folder(resources), ocr_model_dir(resources));
   return uploads;
 }
 

@@ -11,8 +11,8 @@ std::span<const Command> command_table() {
     std::vector<Command> all;
     for (std::span<const Command> part :
          {text_commands(), word_list_commands(), settings_commands(), mapping_file_commands(),
-          scheme_file_commands(), report_commands(), document_commands(), export_commands(),
-          batch_commands(), update_commands()}) {
+          scheme_file_commands(), report_commands(), document_commands(), page_commands(),
+          export_commands(), batch_commands(), update_commands()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;

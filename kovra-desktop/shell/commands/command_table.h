@@ -50,6 +50,7 @@ std::span<const Command> mapping_file_commands();  // export_mapping, import_map
 std::span<const Command> scheme_file_commands();   // export_scheme, import_scheme
 std::span<const Command> report_commands();        // report_error, report_status
 std::span<const Command> document_commands();      // open_file … take_pending_file
+std::span<const Command> page_commands();          // page_image, auto_boxes, span_boxes
 std::span<const Command> export_commands();        // export_file … restore_path
 std::span<const Command> batch_commands();         // batch_pick_files … batch_cancel
 std::span<const Command> update_commands();        // check_update, install_update

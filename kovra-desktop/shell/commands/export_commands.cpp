@@ -1,6 +1,7 @@
 // The export and restore commands: `export_file` writes a desensitised copy of the open document,
-// `restore_file` and `restore_path` write a restored copy of a file holding placeholders, and
-// `export_redacted` answers for the blacked-out copy. Every copy is saved where the user confirms
+// `export_redacted` writes a blacked-out copy of a PDF, scan or picture (pages only, every item,
+// painted area, seal and QR code covered in black), and `restore_file` and `restore_path` write a
+// restored copy of a file holding placeholders. Every copy is saved where the user confirms
 // in a save dialog and never over its source. No lock is held while a dialog is open or a file is
 // written; the open document is taken before the session.
 #include <array>
@@ -16,10 +17,12 @@
 #include "app/messages.h"
 #include "commands/command_table.h"
 #include "commands/messages.h"
+#include "kovra/blacked_out_export.h"
 #include "kovra/document_loading.h"
 #include "kovra/document_writing.h"
 #include "kovra/text.h"
 #include "kovra/wire_forms.h"
+#include "records/page_box_json.h"
 
 namespace kovra {
 namespace {
@@ -66,13 +69,23 @@ CommandResult export_file(CommandContext& context, const CommandArgs& args) {
 CommandResult export_redacted(CommandContext& context, const CommandArgs& args) {
   auto spans = args.required("spans", spans_from_json);
   if (!spans) return std::unexpected(std::move(spans.error()));
-  Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
-  if (!*open) return fail_with(messages::kNoOpenDocument);
-  // Blacked-out copies are drawn from page pictures, which only PDFs, scans and pictures have;
-  // drawing them is not built yet.
-  const Document& document = (*open)->document;
-  if (document.pdf || document.has_ocr()) return fail_with(messages::kBlackOutNotYet);
-  return fail_with(messages::kOnlyPagesBlackOut);
+  auto painted = args.optional("manual", page_boxes_from_json);
+  if (!painted) return std::unexpected(std::move(painted.error()));
+  // The copy is drawn under the open-document lock, before the user is asked for a name; a
+  // cancelled dialog discards it.
+  std::filesystem::path source;
+  Result<BlackedOutCopy> copy = [&]() -> Result<BlackedOutCopy> {
+    Locked<std::optional<OpenDocument>> open = context.state.lock_open_document();
+    if (!*open) return fail(ErrorKind::Plain, std::string(messages::kNoOpenDocument));
+    source = (*open)->path;
+    return export_blacked_out((*open)->document, *spans, painted->value_or(std::vector<PageBox>{}));
+  }();
+  if (!copy) return error_answer(copy.error());
+  const std::optional<std::filesystem::path> target =
+      save_dialog(context.platform.dialogs, source, kModeBlackedOut, copy->extension);
+  if (!target) return null_answer();
+  if (would_replace_source(source, *target)) return fail_with(kCannotOverwriteSource);
+  return save_copy(source, *target, copy->bytes, spans->size());
 }
 
 CommandResult restore_flow(CommandContext& context, const std::filesystem::path& source) {

@@ -47,8 +47,6 @@ inline constexpr std::string_view kMappingFileNamePrefix = "映射表-";
 inline constexpr std::string_view kNoOpenDocument = "没有打开的文件";
 inline constexpr std::string_view kDocumentHasNoPages = "这个文件没有页面";
 inline constexpr std::string_view kOnlyPagesBlackOut = "只有 PDF、扫描件和图片可以导出涂黑版";
-// A PDF, scan or picture asked for its blacked-out copy, which this build cannot draw yet.
-inline constexpr std::string_view kBlackOutNotYet = "暂时还不能导出涂黑版，可以先导出文字版";
 inline constexpr std::string_view kNoPlaceholdersFound =
     "这个文件里没有找到映射表里的占位符。映射表只在本次打开应用期间有效。";
 

@@ -23,13 +23,8 @@ bool detect_free_text(std::string_view text, const std::optional<OpenDocumentTex
 
 std::uint64_t count_word_list_lines(std::string_view text) {
   std::uint64_t count = 0;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  for (const std::string_view line : split_lines(text)) {
     if (!trim_white(line).empty()) ++count;
-    if (lf == std::string_view::npos) break;
-    text.remove_prefix(lf + 1);
   }
   return count;
 }

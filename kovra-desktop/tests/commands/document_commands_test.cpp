@@ -201,8 +201,20 @@ TEST_F(DocumentCommandsTest, APdfOpensWithItsPagesAndExportsItsTextAsWord) {
   EXPECT_EQ(copy->kind, FileKind::Word);
   EXPECT_EQ(copy->text.find(kPhone), std::string::npos) << copy->text;
   EXPECT_NE(copy->text.find("Contact "), std::string::npos) << copy->text;
-  // Its blacked-out copy is not drawn yet, and says so instead of denying that a PDF has pages.
-  EXPECT_EQ(error("export_redacted", R"({"spans":[]})"), messages::kBlackOutNotYet);
+  // Its blacked-out copy is a PDF of pictures only: no text can be read out of it.
+  const fs::path blacked = temp_.path() / "合同（涂黑）.pdf";
+  platform_.dialogs.push(DialogAnswer::choose(blacked));
+  const Json black =
+      Json::parse(answer("export_redacted", phone_spans(info["text"].get<std::string>())));
+  EXPECT_EQ(black["path"], blacked.string());
+  EXPECT_EQ(black["count"], 1);
+  EXPECT_EQ(platform_.dialogs.records().back().default_name, "合同（涂黑）.pdf");
+  const Result<Document> pictures = load_document_plain(blacked);
+  ASSERT_FALSE(pictures) << pictures->text;
+  // It reads as a scan: only recognition could find words in it.
+  EXPECT_TRUE(pictures.error().kind == ErrorKind::NeedsOcr ||
+              pictures.error().kind == ErrorKind::OcrNotReady)
+      << pictures.error().display();
 }
 
 TEST_F(DocumentCommandsTest, AWord97FileIsExportedAndRestoredAsDocx) {

@@ -144,6 +144,46 @@ test('a PDF opens with its text and PDF file bar; its export is a Word copy', as
   });
 });
 
+test('a picture is recognised: its text, the recognition toast, and a blacked-out PNG copy', async () => {
+  await withPage(async (page) => {
+    const dir = path.join(tmp, 'picture');
+    fs.mkdirSync(dir, { recursive: true });
+    fs.writeFileSync(path.join(dir, 'source.txt'), '甲方：北京星河科技有限公司\n联系电话：13812345678\n');
+    const source = path.join(dir, '扫描件.png');
+    execFileSync('pango-view', ['--no-display', '--font=Noto Sans CJK SC 28', '--margin=60', '-o', source,
+      path.join(dir, 'source.txt')]);
+    // The host loads the recognition models beside the page as the window does; until they are
+    // in, opening a picture answers that recognition is not ready yet, so the test asks again.
+    for (let attempt = 0; ; attempt += 1) {
+      await host.dialog(source);
+      await page.click('#openFileBtn');
+      await page.waitForFunction(() => !document.querySelector('#fileBar').hidden
+        || /还没加载好/.test($('#toast').textContent), null, { timeout: 60000 });
+      const notReady = await page.evaluate(() => /还没加载好/.test($('#toast').textContent));
+      if (!notReady) break;
+      assert.ok(attempt < 30, 'the recognition models are not loaded after 30 s');
+      await page.evaluate(() => { $('#toast').textContent = ''; });
+      await page.waitForTimeout(1000);
+    }
+    await waitFile(page, '扫描件.png', '图片');
+    await waitText(page, '#toast', '文字识别完成，请在左侧核对识别结果');
+    const shown = await page.evaluate(() => ({
+      text: $('#src').value.replace(/\s/g, ''), ocr: state.file.ocr, pages: state.file.pages.length,
+    }));
+    assert.ok(shown.text.includes('北京星河科技有限公司') && shown.text.includes('13812345678'), shown.text);
+    assert.equal(shown.ocr, true);
+    assert.equal(shown.pages, 1);
+
+    await page.waitForFunction(() => !$('#redactBtn').disabled);
+    const target = path.join(dir, '扫描件（涂黑）.png');
+    await host.dialog(target);
+    await page.click('#redactBtn');
+    await page.waitForFunction(() => /^已导出涂黑版/.test($('#toast').textContent));
+    assert.equal((await host.dialogs()).at(-1).default_name, '扫描件（涂黑）.png');
+    assert.deepEqual([...fs.readFileSync(target).subarray(1, 4)].map((b) => String.fromCharCode(b)).join(''), 'PNG');
+  });
+});
+
 test('a dropped .docx opens; a dropped unsupported file shows the error and keeps the open file', async () => {
   await withPage(async (page) => {
     const source = contract('drop');

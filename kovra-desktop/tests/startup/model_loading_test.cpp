@@ -33,7 +33,7 @@ TEST(ModelLoading, ALoadedModelIsInTheEngineBeforeItIsReported) {
   put_fixture_model(temp.path() / "models");
   AppState state;
   RecordingEvents events;
-  load_models(state, events, temp.path() / "models");
+  load_models(state, events, temp.path() / "models", temp.path() / "no-ocr-models");
 
   EXPECT_TRUE(state.model_ready.load());
   EXPECT_NE(state.lock_engine()->ner, nullptr);
@@ -48,7 +48,7 @@ TEST(ModelLoading, AFailedLoadKeepsTheErrorAndStillReports) {
   TempFolder temp;
   AppState state;
   RecordingEvents events;
-  load_models(state, events, temp.path() / "missing");
+  load_models(state, events, temp.path() / "missing", temp.path() / "missing");
 
   EXPECT_FALSE(state.model_ready.load());
   EXPECT_EQ(state.lock_engine()->ner, nullptr);
@@ -57,6 +57,9 @@ TEST(ModelLoading, AFailedLoadKeepsTheErrorAndStillReports) {
   EXPECT_NE(error->find("model.int8.onnx"), std::string::npos) << *error;
   ASSERT_EQ(events.events().size(), 1u);
   EXPECT_EQ(events.events()[0].name, "model-status");
+  // Missing recognition models are only logged: no event, no model error of their own.
+  EXPECT_EQ(state.lock_engine()->ocr, nullptr);
+  EXPECT_TRUE(state.models_attempted.load());
 }
 
 TEST(ModelLoading, TheResourceFolderHoldsTheModelOrTheDevelopmentFolderIsUsed) {
@@ -69,6 +72,16 @@ TEST(ModelLoading, TheResourceFolderHoldsTheModelOrTheDevelopmentFolderIsUsed) {
   EXPECT_EQ(model_folder(temp.path()), development);  // a "models" folder without the model
   std::ofstream(temp.path() / "models" / "model.int8.onnx") << "x";
   EXPECT_EQ(model_folder(temp.path()), temp.path() / "models");
+}
+
+TEST(ModelLoading, TheResourceFolderHoldsTheRecognitionModelsOrTheDevelopmentFolderIsUsed) {
+  TempFolder temp;
+  const fs::path development = fs::path(KOVRA_ENGINE_FIXTURES).parent_path() / "models" / "ppocr";
+  EXPECT_EQ(ocr_model_dir(std::nullopt), development);
+  fs::create_directories(temp.path() / "models" / "ppocr");
+  EXPECT_EQ(ocr_model_dir(temp.path()), development);  // a folder without the recognition model
+  std::ofstream(temp.path() / "models" / "ppocr" / "rec_logits.onnx") << "x";
+  EXPECT_EQ(ocr_model_dir(temp.path()), temp.path() / "models" / "ppocr");
 }
 
 }  // namespace

@@ -155,6 +155,15 @@ std::vector<EmittedEvent> wait_for_event(const RecordingEvents& events, std::str
   return events.events();
 }
 
+// Waits (at most a minute) until the model-loading thread has made both its attempts.
+bool wait_for_model_attempts(const AppState& state) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!state.models_attempted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return state.models_attempted;
+}
+
 // The whole sequence once per process (the log and the error queue are set once). The resource
 // folder's model file is no model: the model thread reports the failure everywhere it should.
 TEST(Startup, PdfLibraryIsTakenFromTheFirstResourceFolderHoldingIt) {
@@ -213,8 +222,10 @@ TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   EXPECT_EQ(*state.lock_pending_file(), opened);
 
   // The model thread: one model-status event once the attempt has ended, the error kept without
-  // a prefix, logged with the folder and queued without it; no model in the engine.
+  // a prefix, logged with the folder and queued without it; no model in the engine. Then the
+  // recognition models of the development folder (the resources hold none) are loaded.
   const std::vector<EmittedEvent> seen = wait_for_event(events, kModelStatusEvent);
+  ASSERT_TRUE(wait_for_model_attempts(state));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].name, "model-status");
   EXPECT_EQ(seen[0].payload_json, "null");
@@ -228,6 +239,8 @@ TEST(Startup, SetupLogsTheStartLineAndLoadsTheUserFiles) {
   const std::string logged =
       "识别模型加载失败：" + *error + "（目录 " + (resources / "models").string() + "）\n";
   EXPECT_NE(log.find(logged), std::string::npos) << log;
+  EXPECT_NE(log.find(" 文字识别模型已加载\n"), std::string::npos) << log;
+  EXPECT_NE(state.lock_engine()->ocr, nullptr);
   ASSERT_NE(error_queue(), nullptr);
   const std::vector<QueuedError> queued = pending_errors(*error_queue());
   ASSERT_EQ(queued.size(), 1u);

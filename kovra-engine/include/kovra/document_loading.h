@@ -11,10 +11,14 @@
 //               refused with the password message;
 //   Pdf         through the PDF library: the text layer, tidied, with a box per character
 //               (`Document::pdf`, `converted_from` "pdf"); a file whose layer is too thin to use
-//               is a scan and fails with `ocr_not_ready_error` (recognition is not built yet);
-//               without the PDF library the repair reader gives its text only (kovra/
-//               pdf_repair.h), and a scan's page images are taken out, then it fails the same way;
-//   Image       not read yet: it fails with a message that says so.
+//               is a scan: its pages are drawn at 200 pixels per inch and recognised
+//               (`Document::ocr`); without the PDF library the repair reader gives its text only
+//               (kovra/pdf_repair.h), and a scan's largest picture of every page is recognised;
+//   Image       the picture, its format taken from its content (JPEG, PNG, TIFF, BMP, WebP),
+//               recognised as one page (`converted_from` is the name's own extension).
+//
+// Recognition needs the borrowed `OcrEngine` (kovra/ocr.h); without one a scan or a picture fails
+// with `ocr_not_ready_error`. It reports (done, total) pages through `progress` before each page.
 //
 //   Result<Document> doc = load_document("合同.docx", nullptr, [](std::size_t, std::size_t) {});
 //   if (!doc) show(doc.error().display());   // "文件已损坏，或者不是 Office 文件"
@@ -27,7 +31,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kovra/documents.h"
 #include "kovra/error.h"
@@ -58,6 +65,20 @@ Result<Document> load_document_plain(const std::filesystem::path& path);
 // `ErrorKind::OcrNotReady`, message "这是扫描件或图片，需要文字识别，但文字识别模型还没加载好，
 // 请稍后再试". Callers test the kind.
 Error ocr_not_ready_error();
+
+// The recognised text of some page pictures and the layout it came from.
+struct OcrText {
+  std::string text;
+  std::unique_ptr<OcrLayout> layout;  // never null in a successful answer
+};
+
+// Recognises `images` in order with `ocr`, calling `progress` with (i + 1, n) before page i; each
+// page's text is assembled from its lines and appended as it is (the assembly ends a page with a
+// line feed), and the pictures end up in the layout. Fails with `ocr_not_ready_error` without an
+// engine, with the recogniser's error at once (the pages done are dropped), and with "没有识别出
+// 文字。如果是照片，请确认文字清晰、没有严重倾斜" when the text is empty or white space only.
+Result<OcrText> ocr_pages_to_text(std::vector<RgbImage> images, const OcrEngine* ocr,
+                                  const ProgressFn& progress);
 
 // The Office step of loading: the whole file `bytes` of kind `kind` (Word, Excel or PowerPoint)
 // with the lowercased extension `extension` of its name. A file that starts with the compound-file

@@ -5,7 +5,9 @@
 #include "kovra/document_loading.h"
 #include "kovra/files.h"
 #include "kovra/pdf_library.h"
+#include "kovra/pdf_pages.h"
 #include "kovra/pdf_repair.h"
+#include "kovra/picture_decoding.h"
 #include "kovra/text.h"
 #include "legacy/excel97_reader.h"
 #include "legacy/ppt_reader.h"
@@ -26,16 +28,33 @@ bool is_legacy_extension(std::string_view extension) {
   return extension == "doc" || extension == "xls" || extension == "ppt";
 }
 
-// A PDF without the PDF library: the repair reader's text, with neither boxes nor pages. A scan's
-// page images are taken out (their errors answered as they are) for recognition, which is not
-// ready whether or not an engine is lent.
-Result<Document> read_pdf_without_library(std::string_view bytes) {
+// The scale pages of a scan are rendered at for recognition: 200 pixels per inch.
+constexpr float kScanRenderScale = 200.0f / 72.0f;
+
+// A document of `kind` whose text was recognised on `pages`.
+Result<Document> recognised_document(FileKind kind, std::string extension,
+                                     std::vector<RgbImage> pages, const OcrEngine* ocr,
+                                     const ProgressFn& progress) {
+  Result<OcrText> read = ocr_pages_to_text(std::move(pages), ocr, progress);
+  if (!read) return fail(read.error());
+  Document doc;
+  doc.kind = kind;
+  doc.converted_from = std::move(extension);
+  doc.text = std::move(read->text);
+  doc.ocr = std::move(read->layout);
+  return doc;
+}
+
+// A PDF without the PDF library: the repair reader's text, with neither boxes nor pages, or for a
+// scan the largest picture of every page, recognised.
+Result<Document> read_pdf_without_library(std::string_view bytes, const OcrEngine* ocr,
+                                          const ProgressFn& progress) {
   Result<std::string> text = read_pdf_text_repair(bytes);
   if (!text) {
     if (text.error().kind != ErrorKind::NeedsOcr) return fail(text.error());
     Result<std::vector<RgbImage>> pages = extract_scanned_page_images(bytes);
     if (!pages) return fail(pages.error());
-    return fail(ocr_not_ready_error());
+    return recognised_document(FileKind::Pdf, "pdf", std::move(*pages), ocr, progress);
   }
   Document doc;
   doc.kind = FileKind::Pdf;
@@ -44,13 +63,31 @@ Result<Document> read_pdf_without_library(std::string_view bytes) {
   return doc;
 }
 
+// The pages the text-layer extraction could read, drawn for recognition; all of them are drawn
+// before the first is recognised.
+Result<std::vector<RgbImage>> render_scan_pages(std::string_view bytes, std::size_t pages) {
+  std::vector<RgbImage> images;
+  images.reserve(pages);
+  for (std::size_t page = 0; page < pages; ++page) {
+    Result<RgbImage> image = render_pdf_page(bytes, page, kScanRenderScale);
+    if (!image) return fail(image.error());
+    images.push_back(std::move(*image));
+  }
+  return images;
+}
+
 // A PDF through its text layer, or without the PDF library through the repair reader; a layer too
-// thin to use needs recognition, which is not ready whether or not an engine is lent.
-Result<Document> read_pdf(std::string bytes) {
-  if (!pdfium_available()) return read_pdf_without_library(bytes);
+// thin to use means a scan, whose pages are rendered and recognised.
+Result<Document> read_pdf(std::string bytes, const OcrEngine* ocr, const ProgressFn& progress) {
+  if (!pdfium_available()) return read_pdf_without_library(bytes, ocr, progress);
   Result<PdfChars> raw = extract_pdf_chars(bytes);
   if (!raw) return fail(raw.error());
-  if (!has_usable_text_layer(*raw)) return fail(ocr_not_ready_error());
+  if (!has_usable_text_layer(*raw)) {
+    if (ocr == nullptr) return fail(ocr_not_ready_error());
+    Result<std::vector<RgbImage>> pages = render_scan_pages(bytes, raw->page_sizes.size());
+    if (!pages) return fail(pages.error());
+    return recognised_document(FileKind::Pdf, "pdf", std::move(*pages), ocr, progress);
+  }
 
   PdfChars tidy = pdf_text_from_chars(*raw);
   Document doc;
@@ -86,6 +123,17 @@ Result<std::string> convert_legacy(FileKind kind, std::string_view bytes) {
   }
 }
 
+// A picture, its format taken from its content, recognised as one page.
+Result<Document> read_picture(std::string_view bytes, std::string extension, const OcrEngine* ocr,
+                              const ProgressFn& progress) {
+  Result<RgbImage> picture = decode_picture(bytes);
+  if (!picture) return fail(ErrorKind::Format, std::string(loading_messages::kPictureUnreadable));
+  std::vector<RgbImage> pages;
+  pages.push_back(std::move(*picture));
+  return recognised_document(FileKind::Image, std::move(extension), std::move(pages), ocr,
+                             progress);
+}
+
 }  // namespace
 
 Error ocr_not_ready_error() {
@@ -109,8 +157,8 @@ Result<Document> read_office(FileKind kind, std::string_view extension, std::str
   return read_ooxml(kind, bytes);
 }
 
-Result<Document> load_document(const std::filesystem::path& path, const OcrEngine* /*ocr*/,
-                               const ProgressFn& /*progress*/) {
+Result<Document> load_document(const std::filesystem::path& path, const OcrEngine* ocr,
+                               const ProgressFn& progress) {
   const Result<FileKind> kind = file_kind_from_path(path);
   if (!kind) return fail(kind.error());
 
@@ -130,9 +178,9 @@ Result<Document> load_document(const std::filesystem::path& path, const OcrEngin
   }
   switch (*kind) {
     case FileKind::Pdf:
-      return read_pdf(std::move(*bytes));
+      return read_pdf(std::move(*bytes), ocr, progress);
     case FileKind::Image:
-      return fail(ErrorKind::Plain, std::string(loading_messages::kImageNotYet));
+      return read_picture(*bytes, lowercase_extension(path), ocr, progress);
     default:
       return read_office(*kind, lowercase_extension(path), *bytes);
   }

@@ -1,7 +1,5 @@
 #include "mask/placeholder_forms.h"
 
-#include <unicode/uscript.h>
-
 #include "kovra/text.h"
 
 namespace kovra {
@@ -42,14 +40,6 @@ bool letter(char32_t c) { return is_ascii_letter(c); }
 bool name_char(char32_t c) { return is_ascii_letter(c) || is_han_script(c); }
 
 }  // namespace
-
-bool is_han_script(char32_t c) {
-  if (c >= 0x4E00 && c <= 0x9FFF) return true;
-  if (c < 0x2E80) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
-  return U_SUCCESS(status) && script == USCRIPT_HAN;
-}
 
 std::size_t opening_bracket_at(std::string_view text, std::size_t pos) {
   return bracket_at(text, pos, '[', "【", "［");

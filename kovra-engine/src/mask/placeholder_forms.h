@@ -18,10 +18,6 @@
 
 namespace kovra {
 
-// A character of the Han script (what `\p{Han}` means in the patterns), which reaches beyond the
-// CJK block U+4E00..U+9FFF.
-bool is_han_script(char32_t c);
-
 // A loose placeholder: its name and digits as written, and the byte offset one past its closing
 // bracket.
 struct LoosePlaceholder {

@@ -1,6 +1,5 @@
 #include "ner/ner_loader.h"
 
-#include <algorithm>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,11 +16,6 @@
 namespace kovra {
 
 namespace {
-
-// The most threads one run of the model may use, whatever the machine offers.
-constexpr unsigned kMaxIntraOpThreads = 8;
-// Assumed when the system does not report its processor count.
-constexpr unsigned kFallbackProcessors = 4;
 
 // A path as text for messages: its bytes, invalid UTF-8 sequences replaced.
 std::string path_text(const std::filesystem::path& path) { return utf8_repair(path.native()); }
@@ -70,22 +64,13 @@ std::uint64_t special_id(const WordPieceVocab& vocab, const std::string& token) 
 }  // namespace
 
 int ner_thread_count(unsigned logical_processors) {
-  const unsigned processors = logical_processors == 0 ? kFallbackProcessors : logical_processors;
-  return static_cast<int>(std::min(processors, kMaxIntraOpThreads));
+  return intra_op_thread_count(logical_processors);
 }
 
 WordPieceVocab parse_vocab(std::string_view text) {
   WordPieceVocab vocab;
   std::uint64_t line = 0;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view token = text.substr(0, feed);
-    if (feed == std::string_view::npos) {
-      text = {};  // a last line without a line feed keeps a carriage return it ends with
-    } else {
-      text.remove_prefix(feed + 1);
-      if (token.ends_with('\r')) token.remove_suffix(1);
-    }
+  for (const std::string_view token : split_lines(text)) {
     vocab.insert_or_assign(std::string(token), line++);
   }
   return vocab;

@@ -36,10 +36,6 @@ std::u32string_view trim_trailing_white(std::u32string_view line) {
   return line;
 }
 
-bool ends_sentence(char32_t c) {
-  return std::u32string_view(U"。！？；：…!?;:").find(c) != std::u32string_view::npos;
-}
-
 bool is_wide(char32_t c) {
   return is_han(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
@@ -69,6 +65,12 @@ void join_lines(const std::vector<std::u32string>& lines, AppendLine append_line
 }
 
 }  // namespace
+
+bool is_page_number_line(std::u32string_view line) { return matches(page_number_line(), line); }
+
+bool ends_sentence(char32_t c) {
+  return std::u32string_view(U"。！？；：…!?;:").find(c) != std::u32string_view::npos;
+}
 
 std::size_t display_width(std::u32string_view line) {
   std::size_t width = line.size();

@@ -52,6 +52,13 @@ std::vector<LineJoin> line_join_decisions(const std::vector<std::u32string>& lin
 LineJoin join_decision(std::u32string_view before, std::u32string_view after,
                        std::size_t typical_width);
 
+// True when the whole line is only a page number: "第 3 页", "第2页 共10页", "- 12 -", "3/9",
+// "Page 4 of 9", with any white space around it.
+bool is_page_number_line(std::u32string_view line);
+
+// True for the marks that end a sentence or a clause: 。！？；：… and ! ? ; :
+bool ends_sentence(char32_t c);
+
 // True when the line looks like a table row or columns.
 bool looks_columnar(std::u32string_view line);
 

@@ -37,9 +37,8 @@ inline constexpr std::string_view kJbig2 =
     "扫描页是 JBIG2 格式，暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试";
 inline constexpr std::string_view kJpeg2000 =
     "扫描页是 JPEG 2000 格式，暂不支持。可以用 PDF 阅读器「打印为 PDF」后再试";
-// The JPEG decoder's text follows, or one of the two details after it.
+// The JPEG decoder's text follows, or kJpegSizeInvalid.
 inline constexpr std::string_view kJpegFailedPrefix = "扫描页 JPEG 解码失败：";
-inline constexpr std::string_view kJpegDecoderUnavailable = "无法启动 JPEG 解码";
 inline constexpr std::string_view kJpegSizeInvalid = "图片尺寸无效";
 inline constexpr std::string_view kFaxFailed = "扫描页（传真压缩）解码失败";
 // Followed by the bits per component and kPixelFormatSuffix.

@@ -2,12 +2,10 @@
 
 #include "pdf/scan_image_decoding.h"
 
-#include <turbojpeg.h>
-
 #include <algorithm>
-#include <memory>
 #include <vector>
 
+#include "imaging/picture_decoders.h"
 #include "pdf/ccitt_decoder.h"
 #include "pdf/repair_messages.h"
 
@@ -29,10 +27,6 @@ RgbImage blank_image(std::uint32_t width, std::uint32_t height) {
 void put_grey(RgbImage& image, std::size_t pixel, std::uint8_t value) {
   std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(pixel * 3), 3, value);
 }
-
-struct TurboJpegFree {
-  void operator()(void* handle) const { tjDestroy(handle); }
-};
 
 std::uint8_t cmyk_channel(unsigned ink, unsigned black) {
   return static_cast<std::uint8_t>(255 - std::min(ink + black, 255u));
@@ -107,45 +101,21 @@ Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& p
 }
 
 Result<RgbImage> decode_jpeg_image(std::string_view data) {
-  const std::unique_ptr<void, TurboJpegFree> handle(tjInitDecompress());
-  auto failure = [&](std::string_view detail) {
-    return fail(ErrorKind::Format, std::string(messages::kJpegFailedPrefix) + std::string(detail));
+  auto failure = [](const Error& error) {
+    const std::string& detail = error.causes.empty() ? error.message : error.causes.front();
+    return fail(ErrorKind::Format, std::string(messages::kJpegFailedPrefix) + detail);
   };
-  if (!handle) return failure(messages::kJpegDecoderUnavailable);
-  auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-  const auto size = static_cast<unsigned long>(data.size());
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), bytes, size, &width, &height, &subsampling, &colorspace) !=
-      0) {
-    return failure(tjGetErrorStr2(handle.get()));
+  const Result<PictureSize> size = jpeg_size(data);
+  if (!size) return failure(size.error());
+  if (size->width == 0 || size->height == 0) {
+    return fail(ErrorKind::Format,
+                std::string(messages::kJpegFailedPrefix) + std::string(messages::kJpegSizeInvalid));
   }
-  if (width <= 0 || height <= 0) return failure(messages::kJpegSizeInvalid);
-  if (too_large(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
-    return fail(ErrorKind::Format, image_too_large_message(static_cast<std::uint64_t>(width),
-                                                           static_cast<std::uint64_t>(height)));
+  if (too_large(size->width, size->height)) {
+    return fail(ErrorKind::Format, image_too_large_message(size->width, size->height));
   }
-  RgbImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-  const std::size_t pixels = std::size_t{image.width} * image.height;
-  if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
-    std::vector<unsigned char> cmyk(pixels * 4);
-    if (tjDecompress2(handle.get(), bytes, size, cmyk.data(), width, 0, height, TJPF_CMYK, 0) !=
-        0) {
-      return failure(tjGetErrorStr2(handle.get()));
-    }
-    image.pixels.resize(pixels * 3);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const unsigned char* s = &cmyk[i * 4];
-      image.pixels[i * 3] = cmyk_channel(s[0], s[3]);
-      image.pixels[i * 3 + 1] = cmyk_channel(s[1], s[3]);
-      image.pixels[i * 3 + 2] = cmyk_channel(s[2], s[3]);
-    }
-    return image;
-  }
-  image.pixels.resize(pixels * 3);
-  if (tjDecompress2(handle.get(), bytes, size, image.pixels.data(), width, 0, height, TJPF_RGB,
-                    0) != 0) {
-    return failure(tjGetErrorStr2(handle.get()));
-  }
+  Result<RgbImage> image = decode_jpeg(data, kMaxScanImagePixels, JpegCmyk::AsStored);
+  if (!image) return failure(image.error());
   return image;
 }
 

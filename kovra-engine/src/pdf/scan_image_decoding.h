@@ -31,8 +31,8 @@ struct FaxImageParams {
 // those lines; data that yields no line fails with "扫描页（传真压缩）解码失败".
 Result<RgbImage> decode_fax_image(std::string_view data, const FaxImageParams& params);
 
-// Decodes JPEG data (greyscale, colour or CMYK) to RGB. Fails with "扫描页 JPEG 解码失败：" and
-// the decoder's text.
+// Decodes JPEG data (greyscale, colour or CMYK, its samples taken as stored) to RGB with the
+// shared JPEG decoder. Fails with "扫描页 JPEG 解码失败：" and the decoder's text.
 Result<RgbImage> decode_jpeg_image(std::string_view data);
 
 // The description of raw samples: size, bits per component (8 when absent) and colour-space name

@@ -406,9 +406,12 @@ bool is_person_column_header(std::u32string_view field) {
     for (std::u32string_view label : table_words::kPersonLabels) firsts.push_back(label.front());
     return firsts;
   }();
-  if (field.size() > 10 || field.find_first_of(first_chars) == std::u32string_view::npos) {
-    return false;
-  }
+  static const char32_t lowest_first = *std::min_element(first_chars.begin(), first_chars.end());
+  if (field.size() > 10) return false;
+  const bool has_first = std::any_of(field.begin(), field.end(), [](char32_t c) {
+    return c >= lowest_first && first_chars.find(c) != std::u32string::npos;
+  });
+  if (!has_first) return false;
   return contains_any(field, table_words::kPersonLabels) && !contains(field, U"身份证") &&
          !contains(field, U"电话");
 }

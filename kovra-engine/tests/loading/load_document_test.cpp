@@ -112,7 +112,7 @@ TEST(LoadDocumentTest, EveryLoadingFailureHasItsMessage) {
        {}},
       {"bomb.xlsx", bomb, std::string(zip_messages::kTooLargeToRead), {}},
       {"broken.pdf", "%PDF-1.7", std::string(pdf_messages::kCannotOpen), {}},
-      {"photo.PNG", "\x89PNG", std::string(loading_messages::kImageNotYet), {}},
+      {"photo.PNG", "\x89PNG", "图片无法打开，可能已损坏或格式不支持", {}},
   };
   for (const Case& c : cases) {
     const fs::path path = dir / c.name;
