@@ -173,56 +173,20 @@ std::size_t name_word_end(std::string_view text, std::size_t i) {
   return second < text.size() && is_lower(text[second]) ? skip_lower(text, second) : end;
 }
 
-// A Capitalised word and, after one blank or tab, the `NAME_WORD` that may follow it: byte ranges,
-// `surname_start == surname_end` when no such word follows.
-struct GivenNameCandidate {
-  std::size_t start = 0;
-  std::size_t given_end = 0;
-  std::size_t surname_start = 0;
-  std::size_t surname_end = 0;
-};
-
-// Calls `visit` with each successive candidate, left to right, each search resuming after the
-// previous candidate (what `([A-Z][a-z]+)(?:[ \t](NAME_WORD))?` matches). The bytes looked at are
-// ASCII, which never occur inside a multi-byte character.
-template <class Visit>
-void for_each_given_name_candidate(std::string_view text, Visit&& visit) {
-  std::size_t i = 0;
-  while (i + 1 < text.size()) {
-    if (!is_upper(text[i]) || !is_lower(text[i + 1])) {
-      ++i;
-      continue;
-    }
-    GivenNameCandidate c;
-    c.start = i;
-    c.given_end = skip_lower(text, i + 1);
-    c.surname_start = c.surname_end = c.given_end;
-    if (c.given_end < text.size() && (text[c.given_end] == ' ' || text[c.given_end] == '\t')) {
-      const std::size_t end = name_word_end(text, c.given_end + 1);
-      if (end > c.given_end + 1) {
-        c.surname_start = c.given_end + 1;
-        c.surname_end = end;
-      }
-    }
-    visit(c);
-    i = c.surname_end;
-  }
-}
-
 // Pass 3: a common given name, alone or with a surname that is no stop word or place word.
 void detect_given_names(const TextIndex& index, std::vector<Span>& out) {
   const std::string_view text = index.text;
-  for_each_given_name_candidate(text, [&](const GivenNameCandidate& c) {
-    if (!is_given_name(text.substr(c.start, c.given_end - c.start))) return;
+  for (const GivenNameCandidate& c : find_given_name_candidates(text)) {
+    if (!is_given_name(text.substr(c.start, c.given_end - c.start))) continue;
     if (c.surname_end > c.surname_start) {
       const std::string_view word = text.substr(c.surname_start, c.surname_end - c.surname_start);
-      if (!passes_stop_words(word) || is_place_word(word)) return;
+      if (!passes_stop_words(word) || is_place_word(word)) continue;
     }
     const std::uint64_t s = index.char_at_byte(c.start);
     const std::uint64_t e = index.char_at_byte(c.surname_end);
-    if (!given_name_neighbours_pass(index, s, e)) return;
+    if (!given_name_neighbours_pass(index, s, e)) continue;
     push_person(index, c.start, c.surname_end, out);
-  });
+  }
 }
 
 // One word of a bare pair is a romanised surname, the other a pinyin word of four letters or more.
@@ -262,6 +226,31 @@ void detect_chinese_labelled_names(const TextIndex& index, std::vector<Span>& ou
 }
 
 }  // namespace
+
+std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text) {
+  std::vector<GivenNameCandidate> found;
+  std::size_t i = 0;
+  while (i + 1 < text.size()) {
+    if (!is_upper(text[i]) || !is_lower(text[i + 1])) {
+      ++i;
+      continue;
+    }
+    GivenNameCandidate c;
+    c.start = i;
+    c.given_end = skip_lower(text, i + 1);
+    c.surname_start = c.surname_end = c.given_end;
+    if (c.given_end < text.size() && (text[c.given_end] == ' ' || text[c.given_end] == '\t')) {
+      const std::size_t end = name_word_end(text, c.given_end + 1);
+      if (end > c.given_end + 1) {
+        c.surname_start = c.given_end + 1;
+        c.surname_end = end;
+      }
+    }
+    found.push_back(c);
+    i = c.surname_end;
+  }
+  return found;
+}
 
 void detect_english_names(const TextIndex& index, std::vector<Span>& out) {
   detect_titled_names(index, out);

@@ -251,25 +251,6 @@ std::size_t after_country_code(std::string_view text, std::size_t i) {
   return q < text.size() && is_digit_byte(text[q]) ? q : i;
 }
 
-// Calls `visit(start, end)` with the byte range of each successive digit run, left to right: what
-// `(?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?` matches, found by one loop over the bytes
-// instead of one pattern search per run. Every byte that starts a run is ASCII, and ASCII bytes
-// never occur inside a multi-byte character.
-template <class Visit>
-void for_each_digit_run(std::string_view text, Visit&& visit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t digits = after_country_code(text, i);
-    if (digits == i && !is_digit_byte(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t end = digit_run_end(text, digits);
-    visit(i, end);
-    i = end;
-  }
-}
-
 }  // namespace
 
 std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
@@ -278,16 +259,32 @@ std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t po
                   [&](Words words) { return keyword_before(chars, position, word_list(words)); });
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> find_digit_runs(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t digits = after_country_code(text, i);
+    if (digits == i && !is_digit_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t end = digit_run_end(text, digits);
+    runs.emplace_back(i, end);
+    i = end;
+  }
+  return runs;
+}
+
 void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
   const std::u32string_view chars = index.chars;
   std::string digits;
-  for_each_digit_run(index.text, [&](std::size_t start_byte, std::size_t end_byte) {
+  for (const auto& [start_byte, end_byte] : find_digit_runs(index.text)) {
     const std::size_t a = index.char_at_byte(start_byte);
     const std::size_t b = index.char_at_byte(end_byte);
     // A run glued to another digit is part of something longer that did not match as a whole
     // (such as a digit before "+86"); it is left alone.
-    if (a > 0 && is_ascii_digit(chars[a - 1])) return;
-    if (b < chars.size() && is_ascii_digit(chars[b])) return;
+    if (a > 0 && is_ascii_digit(chars[a - 1])) continue;
+    if (b < chars.size() && is_ascii_digit(chars[b])) continue;
 
     const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
     alnum_string(chars, a, b, digits);
@@ -296,7 +293,7 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
     } else {
       classify_pieces(chars, a, b, digits, out);
     }
-  });
+  }
 }
 
 }  // namespace kovra

@@ -16,6 +16,31 @@
 namespace kovra {
 namespace {
 
+bool is_code_byte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!is_code_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && is_code_byte(text[i])) ++i;
+    while (i + 1 < text.size() && text[i] == '-' && is_code_byte(text[i + 1])) {
+      i += 2;
+      while (i < text.size() && is_code_byte(text[i])) ++i;
+    }
+    runs.emplace_back(start, i);
+  }
+  return runs;
+}
+
+namespace {
+
 using span_words::ascii_alnum_at;
 using span_words::ascii_alnum_before;
 using span_words::char_at;
@@ -177,36 +202,12 @@ void card_tails(const TextIndex& index, std::vector<Span>& out) {
   });
 }
 
-bool is_code_byte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-// Calls `visit(start, end)` with the byte range of each successive run of upper-case letters and
-// digits joined by single inner hyphens (what `[A-Z0-9]+(?:-[A-Z0-9]+)*` matches), left to right.
-// The bytes are ASCII, which never occur inside a multi-byte character, so one byte loop finds
-// them without a pattern search per run.
-template <class Visit>
-void for_each_code_run(std::string_view text, Visit&& visit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!is_code_byte(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && is_code_byte(text[i])) ++i;
-    while (i + 1 < text.size() && text[i] == '-' && is_code_byte(text[i + 1])) {
-      i += 2;
-      while (i < text.size() && is_code_byte(text[i])) ++i;
-    }
-    visit(start, i);
-  }
-}
-
 // 12: upper-case codes of letters and digits (with inner hyphens), long enough and with enough
 // digits. A province abbreviation among the up to three Chinese characters right before the code
 // (a blank between them allowed) starts the span.
 void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
   const std::u32string_view chars = index.chars;
-  for_each_code_run(index.text, [&](std::size_t start_byte, std::size_t end_byte) {
+  for (const auto& [start_byte, end_byte] : find_code_runs(index.text)) {
     const std::uint64_t s = char_pos(index, start_byte);
     const std::uint64_t e = char_pos(index, end_byte);
     // One walk over the match counts its letters and digits.
@@ -222,7 +223,7 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
     const std::uint64_t n = e - s;
     const bool code_like =
         (n >= 8 && letters >= 2 && digits >= 4) || (n >= 10 && letters >= 1 && digits >= 8);
-    if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) return;
+    if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) continue;
     std::uint64_t start = s;
     if (s > 0) {
       const std::uint64_t c = chars[s - 1] == U' ' ? s - 1 : s;
@@ -236,7 +237,7 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
       }
     }
     push_rule_span(out, start, e, Kind::OtherId);
-  });
+  }
 }
 
 // 13: account strings that begin with a province abbreviation, unless an ASCII letter or digit

@@ -525,11 +525,10 @@ Result<std::string> translate_for_pcre2(std::string_view pattern) {
 namespace regex_detail {
 
 // Case-insensitive matching folds some non-ASCII characters differently on the two back ends, so
-// a pattern that switches it on gets no scout.
+// a pattern that may switch it on gets no scout (an escaped "(?i" is taken for a flag too).
 bool sets_case_insensitive(std::string_view pattern) {
   for (std::size_t i = pattern.find("(?"); i != std::string_view::npos;
        i = pattern.find("(?", i + 2)) {
-    if (i > 0 && pattern[i - 1] == '\\') continue;
     for (std::size_t k = i + 2; k < pattern.size() && pattern[k] != ':' && pattern[k] != ')'; ++k) {
       if (pattern[k] == 'i') return true;
       if (!std::isalpha(static_cast<unsigned char>(pattern[k])) && pattern[k] != '-') break;
