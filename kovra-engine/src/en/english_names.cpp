@@ -47,12 +47,6 @@ const Regex& english_label_regex() {
   return re;
 }
 
-const Regex& given_name_regex() {
-  static const Regex re =
-      Regex::builtin(R"(([A-Z][a-z]+)(?:[ \t]()" + std::string(NAME_WORD) + "))?");
-  return re;
-}
-
 const Regex& bare_pair_regex() {
   static const Regex re = Regex::builtin(R"(\b([A-Z][a-z]{1,11})[ \t]([A-Z][a-z]{1,11})\b)");
   return re;
@@ -160,21 +154,39 @@ bool given_name_neighbours_pass(const TextIndex& index, std::uint64_t s, std::ui
   return !(q < index.size() && is_ascii_letter(index.chars[q]));
 }
 
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// The end of the run of lower-case ASCII letters at byte `i`.
+std::size_t skip_lower(std::string_view text, std::size_t i) {
+  while (i < text.size() && is_lower(text[i])) ++i;
+  return i;
+}
+
+// The end of the `NAME_WORD` that starts at byte `i`, or `i` when none starts there.
+std::size_t name_word_end(std::string_view text, std::size_t i) {
+  if (i + 1 >= text.size() || !is_upper(text[i]) || !is_lower(text[i + 1])) return i;
+  const std::size_t end = skip_lower(text, i + 1);
+  if (end >= text.size() || (text[end] != '-' && text[end] != '\'')) return end;
+  std::size_t second = end + 1;
+  if (second < text.size() && is_upper(text[second])) ++second;
+  return second < text.size() && is_lower(text[second]) ? skip_lower(text, second) : end;
+}
+
 // Pass 3: a common given name, alone or with a surname that is no stop word or place word.
 void detect_given_names(const TextIndex& index, std::vector<Span>& out) {
-  given_name_regex().for_each(index.text, [&](const RegexMatch& m) {
-    const RegexMatch::Group given = m.group(1);
-    if (!given.matched() || !is_given_name(group_text(index.text, given))) return;
-    const RegexMatch::Group surname = m.group(2);
-    if (surname.matched()) {
-      const std::string_view word = group_text(index.text, surname);
-      if (!passes_stop_words(word) || is_place_word(word)) return;
+  const std::string_view text = index.text;
+  for (const GivenNameCandidate& c : find_given_name_candidates(text)) {
+    if (!is_given_name(text.substr(c.start, c.given_end - c.start))) continue;
+    if (c.surname_end > c.surname_start) {
+      const std::string_view word = text.substr(c.surname_start, c.surname_end - c.surname_start);
+      if (!passes_stop_words(word) || is_place_word(word)) continue;
     }
-    const std::uint64_t s = index.char_at_byte(given.start);
-    const std::uint64_t e = index.char_at_byte(m.end);
-    if (!given_name_neighbours_pass(index, s, e)) return;
-    push_person(index, given.start, m.end, out);
-  });
+    const std::uint64_t s = index.char_at_byte(c.start);
+    const std::uint64_t e = index.char_at_byte(c.surname_end);
+    if (!given_name_neighbours_pass(index, s, e)) continue;
+    push_person(index, c.start, c.surname_end, out);
+  }
 }
 
 // One word of a bare pair is a romanised surname, the other a pinyin word of four letters or more.
@@ -214,6 +226,31 @@ void detect_chinese_labelled_names(const TextIndex& index, std::vector<Span>& ou
 }
 
 }  // namespace
+
+std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text) {
+  std::vector<GivenNameCandidate> found;
+  std::size_t i = 0;
+  while (i + 1 < text.size()) {
+    if (!is_upper(text[i]) || !is_lower(text[i + 1])) {
+      ++i;
+      continue;
+    }
+    GivenNameCandidate c;
+    c.start = i;
+    c.given_end = skip_lower(text, i + 1);
+    c.surname_start = c.surname_end = c.given_end;
+    if (c.given_end < text.size() && (text[c.given_end] == ' ' || text[c.given_end] == '\t')) {
+      const std::size_t end = name_word_end(text, c.given_end + 1);
+      if (end > c.given_end + 1) {
+        c.surname_start = c.given_end + 1;
+        c.surname_end = end;
+      }
+    }
+    found.push_back(c);
+    i = c.surname_end;
+  }
+  return found;
+}
 
 void detect_english_names(const TextIndex& index, std::vector<Span>& out) {
   detect_titled_names(index, out);

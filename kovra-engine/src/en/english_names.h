@@ -8,6 +8,7 @@
 // they may run on several threads at once.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,21 @@ namespace kovra {
 // labels and titles) and appends `Person` spans of source Rule to `out`. The same name may be
 // reported by several passes. Never sorts or removes; never fails.
 void detect_english_names(const TextIndex& index, std::vector<Span>& out);
+
+// A Capitalised word and, after one blank or tab, the Capitalised name word that may follow it
+// (optionally joined by "-" or "'" to a second part, as in Jean-Luc): byte ranges, with
+// `surname_start == surname_end` when no such word follows.
+struct GivenNameCandidate {
+  std::size_t start = 0;
+  std::size_t given_end = 0;
+  std::size_t surname_start = 0;
+  std::size_t surname_end = 0;
+};
+
+// The successive candidates of valid UTF-8 text, left to right, each search resuming after the
+// previous candidate: what `([A-Z][a-z]+)(?:[ \t]([A-Z][a-z]+(?:[-'][A-Z]?[a-z]+)?))?` matches,
+// found by one loop over the bytes (ASCII bytes never occur inside a multi-byte character).
+std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text);
 
 // True when the ASCII word, lower-cased, is one pinyin syllable or two joined without a separator
 // ("Xiaoming", "Wei", "an"); false for the empty word.

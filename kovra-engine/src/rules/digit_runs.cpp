@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "kovra/regex.h"
 #include "kovra/text.h"
 #include "lexicon/check_digits.h"
 #include "rules/keyword_before.h"
@@ -208,6 +207,50 @@ void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
   }
 }
 
+bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the separator of a digit run at byte `i` (a blank, "-", "—" or "－"), 0 when
+// none is there.
+std::size_t separator_length(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return 0;
+  if (text[i] == ' ' || text[i] == '-') return 1;
+  for (const std::string_view dash : {std::string_view("—"), std::string_view("－")}) {
+    if (text.substr(i, dash.size()) == dash) return dash.size();
+  }
+  return 0;
+}
+
+// The end of the digit run whose first digit is at byte `i`: digits, each after at most one
+// separator, then an optional "X" or "x".
+std::size_t digit_run_end(std::string_view text, std::size_t i) {
+  ++i;
+  while (i < text.size()) {
+    const std::size_t sep = separator_length(text, i);
+    if (sep > 0 && i + sep < text.size() && is_digit_byte(text[i + sep])) {
+      i += sep + 1;
+    } else if (is_digit_byte(text[i])) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (i < text.size() && (text[i] == 'X' || text[i] == 'x')) ++i;
+  return i;
+}
+
+// The start of the digits after a "+86" or "86" prefix (and its blank or "-") at byte `i`, or
+// `i` when no such prefix with a digit after it starts there.
+std::size_t after_country_code(std::string_view text, std::size_t i) {
+  std::size_t q = i;
+  if (q < text.size() && text[q] == '+') ++q;
+  if (text.substr(q, 2) != "86") return i;
+  q += 2;
+  if (q + 1 < text.size() && (text[q] == ' ' || text[q] == '-') && is_digit_byte(text[q + 1])) {
+    return q + 1;
+  }
+  return q < text.size() && is_digit_byte(text[q]) ? q : i;
+}
+
 }  // namespace
 
 std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
@@ -216,13 +259,28 @@ std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t po
                   [&](Words words) { return keyword_before(chars, position, word_list(words)); });
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> find_digit_runs(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t digits = after_country_code(text, i);
+    if (digits == i && !is_digit_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t end = digit_run_end(text, digits);
+    runs.emplace_back(i, end);
+    i = end;
+  }
+  return runs;
+}
+
 void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
-  static const Regex re = Regex::builtin(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)");
   const std::u32string_view chars = index.chars;
   std::string digits;
-  for (const RegexMatch& m : re.find_all(index.text, /*groups=*/false)) {
-    const std::size_t a = index.char_at_byte(m.start);
-    const std::size_t b = index.char_at_byte(m.end);
+  for (const auto& [start_byte, end_byte] : find_digit_runs(index.text)) {
+    const std::size_t a = index.char_at_byte(start_byte);
+    const std::size_t b = index.char_at_byte(end_byte);
     // A run glued to another digit is part of something longer that did not match as a whole
     // (such as a digit before "+86"); it is left alone.
     if (a > 0 && is_ascii_digit(chars[a - 1])) continue;

@@ -2,18 +2,25 @@
 // blanks or dashes between digits, and an optional final X) classified by length, leading digits,
 // check digit and the words just before them as mobile, landline, identity or bank-card numbers.
 // A run that fits none of these as a whole is cut at its separators and its pieces are tried
-// again, longest windows first. Pure functions; the compiled pattern is shared read-only.
+// again, longest windows first. Pure functions.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kovra/kinds.h"
 #include "kovra/text.h"
 
 namespace kovra {
+
+// The byte ranges [start, end) of the successive digit runs of valid UTF-8 text, left to right:
+// what `(?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?` matches, found by one loop over the bytes
+// (every byte that starts a run is ASCII, and ASCII bytes never occur inside a multi-byte
+// character).
+std::vector<std::pair<std::size_t, std::size_t>> find_digit_runs(std::string_view text);
 
 // Appends a span of source Rule for every digit run, or piece of one, that classifies as Phone,
 // Landline, IdNumber or BankCard. A run with an ASCII digit right before or after it is skipped.

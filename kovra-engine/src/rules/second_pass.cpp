@@ -16,6 +16,31 @@
 namespace kovra {
 namespace {
 
+bool is_code_byte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!is_code_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && is_code_byte(text[i])) ++i;
+    while (i + 1 < text.size() && text[i] == '-' && is_code_byte(text[i + 1])) {
+      i += 2;
+      while (i < text.size() && is_code_byte(text[i])) ++i;
+    }
+    runs.emplace_back(start, i);
+  }
+  return runs;
+}
+
+namespace {
+
 using span_words::ascii_alnum_at;
 using span_words::ascii_alnum_before;
 using span_words::char_at;
@@ -181,42 +206,38 @@ void card_tails(const TextIndex& index, std::vector<Span>& out) {
 // digits. A province abbreviation among the up to three Chinese characters right before the code
 // (a blank between them allowed) starts the span.
 void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
-  static const Regex re = Regex::builtin(R"([A-Z0-9]+(?:-[A-Z0-9]+)*)");
   const std::u32string_view chars = index.chars;
-  re.for_each(
-      index.text,
-      [&](const RegexMatch& m) {
-        const std::uint64_t s = char_pos(index, m.start);
-        const std::uint64_t e = char_pos(index, m.end);
-        // One walk over the match counts its letters and digits.
-        std::size_t letters = 0;
-        std::size_t digits = 0;
-        for (std::uint64_t i = s; i < e; ++i) {
-          if (is_ascii_letter(chars[i])) {
-            ++letters;
-          } else if (is_ascii_digit(chars[i])) {
-            ++digits;
-          }
+  for (const auto& [start_byte, end_byte] : find_code_runs(index.text)) {
+    const std::uint64_t s = char_pos(index, start_byte);
+    const std::uint64_t e = char_pos(index, end_byte);
+    // One walk over the match counts its letters and digits.
+    std::size_t letters = 0;
+    std::size_t digits = 0;
+    for (std::uint64_t i = s; i < e; ++i) {
+      if (is_ascii_letter(chars[i])) {
+        ++letters;
+      } else if (is_ascii_digit(chars[i])) {
+        ++digits;
+      }
+    }
+    const std::uint64_t n = e - s;
+    const bool code_like =
+        (n >= 8 && letters >= 2 && digits >= 4) || (n >= 10 && letters >= 1 && digits >= 8);
+    if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) continue;
+    std::uint64_t start = s;
+    if (s > 0) {
+      const std::uint64_t c = chars[s - 1] == U' ' ? s - 1 : s;
+      std::uint64_t run = c;
+      while (run > 0 && c - run < 3 && is_han(chars[run - 1])) --run;
+      for (std::uint64_t k = run; k < c; ++k) {
+        if (in_chars(chars[k], second_pass_words::kProvinceAbbreviations)) {
+          start = k;
+          break;
         }
-        const std::uint64_t n = e - s;
-        const bool code_like =
-            (n >= 8 && letters >= 2 && digits >= 4) || (n >= 10 && letters >= 1 && digits >= 8);
-        if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) return;
-        std::uint64_t start = s;
-        if (s > 0) {
-          const std::uint64_t c = chars[s - 1] == U' ' ? s - 1 : s;
-          std::uint64_t run = c;
-          while (run > 0 && c - run < 3 && is_han(chars[run - 1])) --run;
-          for (std::uint64_t k = run; k < c; ++k) {
-            if (in_chars(chars[k], second_pass_words::kProvinceAbbreviations)) {
-              start = k;
-              break;
-            }
-          }
-        }
-        push_rule_span(out, start, e, Kind::OtherId);
-      },
-      false);
+      }
+    }
+    push_rule_span(out, start, e, Kind::OtherId);
+  }
 }
 
 // 13: account strings that begin with a province abbreviation, unless an ASCII letter or digit

@@ -11,12 +11,20 @@
 // read-only, so the pass may run on several threads at once.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kovra/kinds.h"
 #include "kovra/text.h"
 
 namespace kovra {
+
+// The byte ranges [start, end) of the successive runs of upper-case ASCII letters and digits
+// joined by single inner hyphens, left to right: what `[A-Z0-9]+(?:-[A-Z0-9]+)*` matches, found
+// by one loop over the bytes (ASCII bytes never occur inside a multi-byte character).
+std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view text);
 
 // Runs the sixteen patterns over the text in their order and appends a span for every accepted
 // match: CaseNo, DocNo, OtherId, IdNumber, Phone, BankCard, Url, Person or Address, always with

@@ -223,6 +223,13 @@ std::optional<RegexMatch> Regex::Impl::find(std::string_view subject, std::size_
 
 std::optional<RegexMatch> Regex::Impl::find_pcre2(std::string_view subject, std::size_t from,
                                                   bool groups) const {
+  if (scout) {
+    // No match starts before the scout's first match, and the bytes before `from` stay context.
+    const std::optional<RegexMatch> first =
+        regex_detail::re2_match(*scout, subject, from, subject.size(), re2::RE2::UNANCHORED, 0);
+    if (!first) return std::nullopt;
+    from = first->start;
+  }
   PcreThreadState& state = pcre_thread_state();
   pcre2_match_data* data =
       state.match_data(groups ? static_cast<std::uint32_t>(group_count) + 1 : 1);
@@ -302,8 +309,26 @@ Result<void> Regex::Impl::build_pcre2(const Regex::Options& options) {
   group_count = captures;
   // Without JIT (unsupported or out of memory) the interpreter runs, under the same limits.
   jit = pcre2_jit_compile(pcre.get(), PCRE2_JIT_COMPLETE) == 0;
+  build_scout();
   empty_match = find(std::string_view(kEmpty, 0), 0, false).has_value();
   return {};
+}
+
+void Regex::Impl::build_scout() {
+  // PCRE2 skips ahead on its own to a known first character or set of first bytes.
+  std::uint32_t first_code = 0;
+  const std::uint8_t* first_bytes = nullptr;
+  pcre2_pattern_info(pcre.get(), PCRE2_INFO_FIRSTCODETYPE, &first_code);
+  pcre2_pattern_info(pcre.get(), PCRE2_INFO_FIRSTBITMAP, &first_bytes);
+  if (first_code != 0 || first_bytes != nullptr) return;
+  Result<std::string> scout_pattern = regex_detail::translate_for_scout(source);
+  if (!scout_pattern) return;
+  Result<std::unique_ptr<re2::RE2>> compiled = compile_re2(*scout_pattern, 0);
+  if (!compiled) return;
+  // Room for the DFA: a scout that fell back to RE2's NFA would be slower than no scout.
+  const std::size_t roomy = regex_detail::search_memory((*compiled)->ProgramSize());
+  Result<std::unique_ptr<re2::RE2>> roomier = compile_re2(*scout_pattern, roomy);
+  scout = std::move(roomier ? *roomier : *compiled);
 }
 
 Result<Regex> Regex::compile(std::string_view pattern, Options options) {

@@ -3,6 +3,7 @@
 // Character classes are parsed into the set form of regex_class_set.h, which writes the class
 // difference `[X--[Y]]` without set operations.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -27,7 +28,9 @@ using regex_class::RangeSet;
 using regex_class::Token;
 using regex_class::white_space_set;
 
-enum class Target { Re2, Pcre2 };
+// Scout: RE2 syntax for a pattern that matches wherever a PCRE2 pattern does (see
+// translate_for_scout in regex_impl.h).
+enum class Target { Re2, Pcre2, Scout };
 
 constexpr std::string_view kWordProperties[] = {"L", "M", "Nd", "Pc"};
 
@@ -150,7 +153,7 @@ class Translator {
   }
 
   // A Perl class escape (`\d`, `\D`, `\s`, `\S`, `\w`, `\W`) as a class value for this target.
-  ClassValue perl_class(char letter) const {
+  ClassValue perl_class(char letter) {
     const bool negated = letter == 'D' || letter == 'S' || letter == 'W';
     const char lower = static_cast<char>(letter | 0x20);
     Clause c;
@@ -160,6 +163,7 @@ class Translator {
       c.tokens.push_back(negated ? Token{neg, pos} : Token{pos, neg});
       return {c};
     }
+    if (target_ == Target::Scout) return {scout_perl_class(lower, negated)};
     switch (lower) {
       case 'd':
         c.tokens.push_back(negated ? Token{"\\P{Nd}", "\\p{Nd}"} : Token{"\\p{Nd}", "\\P{Nd}"});
@@ -174,6 +178,45 @@ class Translator {
         break;
     }
     return {c};
+  }
+
+  // For the scout: the ASCII members of `\d`, `\s` or `\w` (`lower`), which are the same on
+  // both back ends and in every Unicode version.
+  static RangeSet ascii_members(char lower) {
+    RangeSet r;
+    if (lower == 'd') {
+      r.add('0', '9');
+    } else if (lower == 's') {
+      r.add('\t', '\r');
+      r.add(' ', ' ');
+    } else {
+      r.add('0', '9'), r.add('A', 'Z'), r.add('a', 'z'), r.add('_', '_');
+    }
+    return r;
+  }
+
+  // For the scout: a class escape widened to every character it may match on PCRE2 whatever the
+  // Unicode tables say: its ASCII members and every non-ASCII character, or for the negated
+  // escape every character but the ASCII members. Marks the class being read as widened.
+  Clause scout_perl_class(char lower, bool negated) {
+    widened_ = true;
+    Clause c;
+    const RangeSet ascii = ascii_members(lower);
+    if (negated) {
+      c.ranges = ascii.complement();
+    } else {
+      c.ranges = ascii;
+      c.ranges.add(0x80, kMaxCodePoint);
+    }
+    return c;
+  }
+
+  // For the scout: a property escape widened to every character.
+  Clause scout_any() {
+    widened_ = true;
+    Clause c;
+    c.ranges.add(0, kMaxCodePoint);
+    return c;
   }
 
   // An escape outside brackets, with `i_` at the backslash.
@@ -192,6 +235,7 @@ class Translator {
           out_ += '\\';
           out_ += c;
         } else {
+          // Widened classes outside brackets are never complemented.
           out_ += class_text(perl_class(c));
         }
         return {};
@@ -200,7 +244,7 @@ class Translator {
         i_ += 2;
         auto name = property_name();
         if (!name) return fail(name.error());
-        out_ += property(*name, c == 'P');
+        out_ += target_ == Target::Scout ? class_text({scout_any()}) : property(*name, c == 'P');
         return {};
       }
       case 'u':
@@ -217,7 +261,8 @@ class Translator {
       case 'b':
       case 'B':
         word_boundary_ = true;
-        out_ += p_.substr(i_, 2);
+        // The scout drops the assertion: it then matches wherever the pattern does, and more.
+        out_ += target_ == Target::Scout ? "(?:)" : p_.substr(i_, 2);
         i_ += 2;
         return {};
       case 'Q': {
@@ -366,6 +411,10 @@ class Translator {
           i_ += 2;
           auto name = property_name();
           if (!name) return fail(name.error());
+          if (target_ == Target::Scout) {
+            v.push_back(scout_any());
+            return {};
+          }
           Clause cl;
           cl.tokens.push_back({property(*name, c == 'P'), property(*name, c != 'P')});
           v.push_back(std::move(cl));
@@ -411,6 +460,10 @@ class Translator {
   // A bracket expression with `i_` just after its `[`; consumes the closing `]`.
   Result<ClassValue> parse_class() {
     const std::size_t open = i_ - 1;
+    // A widened set may not be complemented or subtracted: the result would match less than
+    // the pattern does.
+    const bool widened_before = widened_;
+    widened_ = false;
     bool negated = false;
     if (i_ < p_.size() && p_[i_] == '^') {
       negated = true;
@@ -430,8 +483,12 @@ class Translator {
       }
       if (at("--")) {
         i_ += 2;
+        const bool lhs_widened = widened_;
+        widened_ = false;
         auto rhs = class_union(false);
         if (!rhs) return rhs;
+        if (widened_) return fail(error("a widened class cannot be subtracted").error());
+        widened_ = lhs_widened;
         auto diff = regex_class::difference(value, *rhs);
         if (!diff) return fail(error(diff.error().message).error());
         value = std::move(*diff);
@@ -439,6 +496,8 @@ class Translator {
       }
       return fail(error("class intersection and symmetric difference are not supported").error());
     }
+    if (negated && widened_) return fail(error("a widened class cannot be complemented").error());
+    widened_ = widened_ || widened_before;
     if (!negated) return value;
     auto negation = regex_class::complement(value);
     if (!negation) return fail(error(negation.error().message).error());
@@ -450,6 +509,7 @@ class Translator {
   std::size_t i_ = 0;
   std::string out_;
   bool word_boundary_ = false;
+  bool widened_ = false;  // the scout widened a class escape in the class being read
 };
 
 }  // namespace
@@ -461,6 +521,30 @@ Result<std::string> translate_for_re2(std::string_view pattern) {
 Result<std::string> translate_for_pcre2(std::string_view pattern) {
   return Translator(pattern, Target::Pcre2).run();
 }
+
+namespace regex_detail {
+
+// Case-insensitive matching folds some non-ASCII characters differently on the two back ends, so
+// a pattern that may switch it on gets no scout (an escaped "(?i" is taken for a flag too).
+bool sets_case_insensitive(std::string_view pattern) {
+  for (std::size_t i = pattern.find("(?"); i != std::string_view::npos;
+       i = pattern.find("(?", i + 2)) {
+    for (std::size_t k = i + 2; k < pattern.size() && pattern[k] != ':' && pattern[k] != ')'; ++k) {
+      if (pattern[k] == 'i') return true;
+      if (!std::isalpha(static_cast<unsigned char>(pattern[k])) && pattern[k] != '-') break;
+    }
+  }
+  return false;
+}
+
+Result<std::string> translate_for_scout(std::string_view pattern) {
+  if (sets_case_insensitive(pattern)) {
+    return fail(ErrorKind::Format, "case-insensitive patterns get no scout");
+  }
+  return Translator(pattern, Target::Scout).run();
+}
+
+}  // namespace regex_detail
 
 bool pattern_needs_word_boundary(std::string_view pattern) {
   Translator t(pattern, Target::Pcre2);

@@ -88,6 +88,15 @@ PcreCode compile_pcre2(const std::string& pattern, std::uint32_t extra_flags, in
 // The PCRE2 message for an error code.
 std::string pcre2_message(int code);
 
+// The scout of a pattern that runs on PCRE2: the pattern in RE2 syntax without its word
+// boundaries, and with every class escape (`\d`, `\s`, `\w`, `\p{…}` and their negations)
+// widened so that it holds every character the escape may match on PCRE2, whatever either back
+// end's Unicode tables say. Wherever the pattern matches, its scout matches from the same
+// position, so no match of the pattern starts before the scout's first match. Answers an error
+// when no such pattern can be written (a widened class complemented or subtracted, a
+// case-insensitive pattern); the caller then searches without a scout.
+Result<std::string> translate_for_scout(std::string_view pattern);
+
 }  // namespace kovra::regex_detail
 
 namespace kovra {
@@ -105,6 +114,12 @@ struct Regex::Impl {
   std::unique_ptr<re2::RE2> re2;
   regex_detail::PcreCode pcre;
   bool jit = false;
+  // PCRE2 tries a match at every position unless it knows the first character or bytes of a
+  // match, which it never does for a pattern that starts with a Unicode class; the scout
+  // (regex_detail::translate_for_scout) then finds on RE2's DFA where the first match can start.
+  // Null when PCRE2 skips ahead on its own, or when the pattern has no scout (it does not
+  // translate or compile on RE2).
+  std::unique_ptr<re2::RE2> scout;
   mutable std::atomic<bool> limit_noticed{false};
 
   // Literals every match holds (regex_literals.h); empty when none are known. The last answer of
@@ -129,6 +144,7 @@ struct Regex::Impl {
 
   Result<void> build_re2(const Regex::Options& options);
   Result<void> build_pcre2(const Regex::Options& options);
+  void build_scout();
   // Compiles a deferred built-in pattern, once; nothing for any other pattern.
   void ensure_built() const;
   // False when none of the literals can occur in `subject` from byte `from` on, so that the

@@ -1,6 +1,7 @@
 #include "text/regex_literals.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -446,14 +447,27 @@ class Analysis {
     }
   }
 
-  // A class with `i_` just after the `[`: exact when it lists a few characters, else any.
+  // A class with `i_` just after the `[`: exact when it lists a few characters; when it lists
+  // more, or ranges, of non-ASCII characters only, every match holds the first byte of one of
+  // them; else any.
   Info char_class() {
     bool simple = true;
+    bool negated = false;
     if (at("^")) {
       simple = false;
+      negated = true;
       ++i_;
     }
     Strings members;
+    std::bitset<256> lead_bytes;  // of the non-ASCII members and ranges
+    bool non_ascii_only = true;
+    const auto add_lead = [&](const std::optional<std::string>& member) {
+      if (!member || member->empty() || static_cast<unsigned char>((*member)[0]) < 0x80) {
+        non_ascii_only = false;
+      } else {
+        lead_bytes.set(static_cast<unsigned char>((*member)[0]));
+      }
+    };
     for (bool first = true;; first = false) {
       if (!more()) return give_up();
       if (p_[i_] == ']' && !first) {
@@ -465,6 +479,7 @@ class Analysis {
         if (end == std::string_view::npos) return give_up();
         i_ = end + 2;
         simple = false;
+        non_ascii_only = false;
         continue;
       }
       std::optional<std::string> member = class_member();
@@ -472,15 +487,34 @@ class Analysis {
       if (!member) simple = false;
       if (more() && p_[i_] == '-' && i_ + 1 < p_.size() && p_[i_ + 1] != ']') {
         ++i_;  // a range
-        class_member();
+        const std::optional<std::string> last = class_member();
         if (!ok_) return {};
         simple = false;
+        // Code points of one encoded length have first bytes in the order of the code points.
+        if (member && last && member->size() > 1 && member->size() == last->size()) {
+          for (unsigned b = static_cast<unsigned char>((*member)[0]);
+               b <= static_cast<unsigned char>((*last)[0]); ++b) {
+            lead_bytes.set(b);
+          }
+        } else {
+          non_ascii_only = false;
+        }
         continue;
       }
+      add_lead(member);
       if (member) members.push_back(std::move(*member));
     }
-    if (!simple || members.empty() || members.size() > kMaxClassMembers) return Info{};
-    return exact_info(std::move(members));
+    if (simple && !members.empty() && members.size() <= kMaxClassMembers) {
+      return exact_info(std::move(members));
+    }
+    if (negated || !non_ascii_only || lead_bytes.none()) return Info{};
+    Strings leads;
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      if (lead_bytes.test(b)) leads.emplace_back(1, static_cast<char>(b));
+    }
+    Info info;
+    info.needed = std::move(leads);
+    return info;
   }
 
   // One member of a class: its character, or none for a class escape such as \d or \p{Han}.

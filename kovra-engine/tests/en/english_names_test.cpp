@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "english_test_util.h"
+#include "kovra/regex.h"
 #include "kovra/text.h"
+#include "support/token_strings.h"
 
 namespace kovra {
 namespace {
@@ -85,6 +88,43 @@ TEST(EnglishNamesTest, PinyinWordsAreOneOrTwoSyllables) {
                               {"Smith", false},       {"Jordan", false}, {"", false},
                               {"Xiaomingming", false}};
   for (const PinyinCase& c : cases) EXPECT_EQ(is_pinyin_word(c.word), c.expected) << c.word;
+}
+
+// The byte loop finds exactly the given-name candidates, and the surname after them, of the
+// pattern it stands for.
+TEST(EnglishNamesTest, GivenNameCandidatesAreWhatTheirPatternMatches) {
+  const Regex re =
+      Regex::compile(R"(([A-Z][a-z]+)(?:[ \t]([A-Z][a-z]+(?:[-'][A-Z]?[a-z]+)?))?)").value();
+  std::vector<std::string> texts = {
+      "",        "A",        "Ab",       "Ab Cd",           "Ab  Cd",
+      "Ab\tCd-", "Ab Cd-Ef", "Ab Cd-ef", "Ab Cd'E",         "Ab Cd'Ef-Gh",
+      "Ab C",    "AbCd Ef",  "Ab 张 Cd", "Jean-Luc Picard", "Mary O'Neil"};
+  for (std::string& t : testing_support::token_strings(
+           {"A", "Z", "b", "y", " ", "\t", "-", "'", "1", "张"}, 3000, 14, 20261218)) {
+    texts.push_back(std::move(t));
+  }
+  for (const std::string& text : texts) {
+    std::vector<GivenNameCandidate> expected;
+    for (const RegexMatch& m : re.find_all(text)) {
+      GivenNameCandidate c;
+      c.start = m.start;
+      c.given_end = m.group(1).end;
+      c.surname_start = c.surname_end = c.given_end;
+      if (m.group(2).matched()) {
+        c.surname_start = m.group(2).start;
+        c.surname_end = m.group(2).end;
+      }
+      expected.push_back(c);
+    }
+    const std::vector<GivenNameCandidate> found = find_given_name_candidates(text);
+    ASSERT_EQ(found.size(), expected.size()) << text;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].start, expected[i].start) << text;
+      EXPECT_EQ(found[i].given_end, expected[i].given_end) << text;
+      EXPECT_EQ(found[i].surname_start, expected[i].surname_start) << text;
+      EXPECT_EQ(found[i].surname_end, expected[i].surname_end) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kovra/regex.h"
 #include "kovra/text.h"
 #include "support/pass_cases.h"
+#include "support/token_strings.h"
 
 namespace kovra {
 namespace {
@@ -105,6 +108,27 @@ TEST(DigitRunsTest, UnclassifiedRunsAreCutAtTheirSeparators) {
       // The piece after a "+" starts a window of its own.
       {"+86 1234 13812345678", {rule(9, 20, Kind::Phone)}},
   });
+}
+
+// The byte loop finds exactly the runs of the pattern it stands for, on edge cases and on many
+// texts of the characters that start, continue or end a run.
+TEST(DigitRunsTest, RunsAreWhatTheirPatternMatches) {
+  const Regex re = Regex::compile(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)").value();
+  std::vector<std::string> texts = {
+      "",     "+86",    "+86 ",     "+86-1",  "+861",   "86 x",   "+8 6",
+      "1 -2", "1--2",   "1 2 3X",   "1—",     "1—2－3", "x+8613", "+++86 1",
+      "12X9", "８６１", "电话86-1", "8686 1", "+86—1",  "1 ",     "-1-",
+  };
+  for (std::string& t : testing_support::token_strings(
+           {"+", "8", "6", "1", "0", " ", "-", "—", "－", "X", "x", "a", "中", "\t"}, 3000, 12,
+           20261218)) {
+    texts.push_back(std::move(t));
+  }
+  for (const std::string& text : texts) {
+    std::vector<std::pair<std::size_t, std::size_t>> expected;
+    for (const RegexMatch& m : re.find_all(text, false)) expected.emplace_back(m.start, m.end);
+    EXPECT_EQ(find_digit_runs(text), expected) << text;
+  }
 }
 
 TEST(DigitRunsTest, EmptyAndDigitFreeTextsYieldNothing) {

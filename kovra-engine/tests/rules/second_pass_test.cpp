@@ -4,10 +4,13 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kovra/regex.h"
 #include "kovra/text.h"
 #include "support/pass_cases.h"
+#include "support/token_strings.h"
 
 namespace kovra {
 namespace {
@@ -140,6 +143,22 @@ TEST(SecondPassTest, AppendsToTheListItIsGiven) {
   EXPECT_EQ(spans, (std::vector<Span>{rule(0, 3, Kind::Person), rule(5, 9, Kind::IdNumber)}));
 
   EXPECT_TRUE(testing_support::run_pass(detect_rules_second_pass, "").empty());
+}
+
+// The byte loop finds exactly the upper-case codes of the pattern it stands for.
+TEST(SecondPassTest, CodeRunsAreWhatTheirPatternMatches) {
+  const Regex re = Regex::compile(R"([A-Z0-9]+(?:-[A-Z0-9]+)*)").value();
+  std::vector<std::string> texts = {"",     "-",       "A-",      "-A",    "A--B",
+                                    "A-B-", "AB-12-x", "京A-1 B", "a1-B2", "Ａ1-2"};
+  for (std::string& t : testing_support::token_strings({"A", "Z", "0", "9", "-", "a", " ", "号"},
+                                                       3000, 12, 20261218)) {
+    texts.push_back(std::move(t));
+  }
+  for (const std::string& text : texts) {
+    std::vector<std::pair<std::size_t, std::size_t>> expected;
+    for (const RegexMatch& m : re.find_all(text, false)) expected.emplace_back(m.start, m.end);
+    EXPECT_EQ(find_code_runs(text), expected) << text;
+  }
 }
 
 }  // namespace

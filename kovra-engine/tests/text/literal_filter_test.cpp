@@ -28,6 +28,13 @@ TEST(RegexLiteralsTest, NamesTheLiteralsEveryMatchHolds) {
       {R"(\x{4E2D}\x41)", {"中A"}},
       {R"(号(?:楼|院)?)", {"号"}},
       {R"(\.)", {"."}},
+      // A class of many non-ASCII characters, or of ranges of them: the first byte of one of them
+      // (every character of 京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青 starts
+      // with E4 to E9; 一-龥 spans those first bytes too).
+      {"[京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青][\\p{Han}]{0,3}\\d",
+       {"\xE4", "\xE5", "\xE6", "\xE7", "\xE8", "\xE9"}},
+      {"x?[一-龥]", {"\xE4", "\xE5", "\xE6", "\xE7", "\xE8", "\xE9"}},
+      {"[é-ÿ]", {"\xC3"}},
       // Nothing certain: a class or a repetition that may be absent, or a construct the
       // analysis does not read.
       {R"(\d{13,25})", {}},
@@ -37,6 +44,10 @@ TEST(RegexLiteralsTest, NamesTheLiteralsEveryMatchHolds) {
       {R"(a\Kb)", {}},
       {R"((a)\1)", {}},
       {"[a-c]x?", {}},
+      {"[^京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青]", {}},  // negated
+      {"[京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青a]", {}},  // with an ASCII member
+      {"[é-中]", {}},        // a range across encoded lengths
+      {R"([\p{Han}])", {}},  // a property: whatever the tables hold
       {"", {}},
   };
   for (const Case& c : cases) {
