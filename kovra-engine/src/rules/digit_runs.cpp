@@ -220,13 +220,14 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
   static const Regex re = Regex::builtin(R"((?:\+?86[ \-]?)?[0-9](?:[ \-—－]?[0-9])*[Xx]?)");
   const std::u32string_view chars = index.chars;
   std::string digits;
-  for (const RegexMatch& m : re.find_all(index.text, /*groups=*/false)) {
+  // Match by match: a long text of numbers has too many runs to list them all first.
+  const auto visit = [&](const RegexMatch& m) {
     const std::size_t a = index.char_at_byte(m.start);
     const std::size_t b = index.char_at_byte(m.end);
     // A run glued to another digit is part of something longer that did not match as a whole
     // (such as a digit before "+86"); it is left alone.
-    if (a > 0 && is_ascii_digit(chars[a - 1])) continue;
-    if (b < chars.size() && is_ascii_digit(chars[b])) continue;
+    if (a > 0 && is_ascii_digit(chars[a - 1])) return;
+    if (b < chars.size() && is_ascii_digit(chars[b])) return;
 
     const bool separated = std::any_of(chars.begin() + a, chars.begin() + b, is_separator);
     alnum_string(chars, a, b, digits);
@@ -235,7 +236,8 @@ void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
     } else {
       classify_pieces(chars, a, b, digits, out);
     }
-  }
+  };
+  re.for_each(index.text, visit, /*groups=*/false);
 }
 
 }  // namespace kovra
