@@ -1,4 +1,7 @@
 // kovra-probe, the engine subcommands: rules, detect, mask and restore on standard input.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +30,12 @@ int input_error(std::string_view message) {
 
 std::optional<std::string> read_stdin() {
   std::string text;
+  // A file on standard input is read into a buffer of its size: grown by doubling, the buffer of
+  // a long text would hold up to half as much again unused for the whole run.
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[1 << 16];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);

@@ -65,10 +65,13 @@ bool is_spaced_out(std::u32string_view line) {
   return han >= 4 && 2 * triples >= han;
 }
 
-// Copies the line to the output with its input indices. In a spaced-out line a space or an
-// ideographic space is dropped when the nearest non-white-space characters on both sides within
-// the line are Han characters or ASCII digits. Answers whether something was dropped.
-bool copy_line(std::u32string_view line, std::size_t offset, bool spaced_out, Reflowed& out) {
+// Copies the line to the output with its input indices: each character goes to `out[written]`,
+// which never lies after the character itself, so the output may be the buffer the line is read
+// from. In a spaced-out line a space or an ideographic space is dropped when the nearest
+// non-white-space characters on both sides within the line are Han characters or ASCII digits.
+// Answers whether something was dropped.
+bool copy_line(std::u32string_view line, std::size_t offset, bool spaced_out, std::u32string& out,
+               std::size_t& written, CharMap& map) {
   bool dropped = false;
   char32_t before = 0;    // nearest non-white-space character so far (0, neither Han nor digit,
                           // when there is none yet)
@@ -87,8 +90,8 @@ bool copy_line(std::u32string_view line, std::size_t offset, bool spaced_out, Re
       }
     }
     if (!is_white_space(c)) before = c;
-    out.text.push_back(c);
-    out.map.push(offset + i);
+    out[written++] = c;
+    map.push(offset + i);
   }
   return dropped;
 }
@@ -176,28 +179,44 @@ bool joins_next(std::u32string_view line, bool spaced_out, std::u32string_view n
 }  // namespace
 
 std::optional<Reflowed> reflow_text(std::u32string_view chars, bool join) {
+  std::u32string copy(chars);
+  return reflow_in_place(copy, join);
+}
+
+std::optional<Reflowed> reflow_in_place(std::u32string& chars, bool join) {
   const std::vector<Line> lines = split_lines(chars);
   Reflowed out;
-  out.text.reserve(chars.size());
+  std::size_t written = 0;  // the copy so far is chars[0, written); the rest is still the input
   bool changed = false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const Line& line = lines[k];
-    const std::u32string_view text = chars.substr(line.begin, line.end - line.begin);
+    const std::u32string_view text =
+        std::u32string_view(chars).substr(line.begin, line.end - line.begin);
     const bool spaced_out = is_spaced_out(text);
-    if (copy_line(text, line.begin, spaced_out, out)) changed = true;
+    // Decided before the line is copied over itself; the next line is still untouched.
+    bool joined = false;
+    if (join && line.has_break) {
+      const Line& next_line = lines[k + 1];
+      joined = joins_next(
+          text, spaced_out,
+          std::u32string_view(chars).substr(next_line.begin, next_line.end - next_line.begin));
+    }
+    if (copy_line(text, line.begin, spaced_out, chars, written, out.map)) changed = true;
     if (!line.has_break) continue;
-    const Line& next_line = lines[k + 1];
-    const std::u32string_view next = chars.substr(next_line.begin, next_line.end - next_line.begin);
-    if (join && joins_next(text, spaced_out, next)) {
+    if (joined) {
       changed = true;
       continue;
     }
     for (std::size_t i = line.end; i < line.break_end; ++i) {
-      out.text.push_back(chars[i]);
+      chars[written++] = chars[i];
       out.map.push(i);
     }
   }
+  // Unchanged, every character was copied onto itself and `chars` is as it was.
   if (!changed) return std::nullopt;
+  chars.resize(written);
+  out.text = std::move(chars);
+  chars.clear();
   return out;
 }
 

@@ -33,4 +33,9 @@ struct Reflowed {
 // other documents.
 std::optional<Reflowed> reflow_text(std::u32string_view chars, bool join);
 
+// `reflow_text` of `chars` made in the buffer of `chars` itself, so that a long text needs no
+// second buffer of its length. On a change the copy takes the buffer over and `chars` is left
+// empty; with none, `chars` is left as it was.
+std::optional<Reflowed> reflow_in_place(std::u32string& chars, bool join);
+
 }  // namespace kovra

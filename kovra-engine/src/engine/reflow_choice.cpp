@@ -68,7 +68,7 @@ Reflowed compact_blank_lines(std::u32string_view chars) {
 std::optional<Reflowed> second_text(std::u32string_view chars, bool join) {
   if (!join || !looks_like_hard_wrapped_paragraphs(chars)) return reflow_text(chars, join);
   Reflowed compacted = compact_blank_lines(chars);
-  std::optional<Reflowed> joined = reflow_text(compacted.text, true);
+  std::optional<Reflowed> joined = reflow_in_place(compacted.text, true);
   if (!joined) return compacted;
   joined->map = joined->map.then(compacted.map);
   return joined;

@@ -14,8 +14,10 @@
 namespace kovra::resolution {
 namespace {
 
+constexpr std::size_t kNoOwner = OwnerRanges::kNone;
+
 void claim(Claims& claims, std::uint64_t a, std::uint64_t b, std::size_t entry) {
-  std::fill(claims.owner.begin() + a, claims.owner.begin() + b, static_cast<std::uint32_t>(entry));
+  claims.owner.assign(a, b, entry);
 }
 
 // Appends a new entry and claims its characters.
@@ -29,22 +31,18 @@ void add_entry(Claims& claims, const Span& span) {
 // false when the span does not qualify for joining, so that the other rules apply.
 bool join_same_kind(Claims& claims, const Span& span) {
   std::size_t shared = kNoOwner;
-  for (std::uint64_t p = span.start; p < span.end; ++p) {
-    const std::size_t o = claims.owner[p];
-    if (o == kNoOwner) continue;
-    if (shared == kNoOwner) {
-      shared = o;
-    } else if (o != shared) {
-      return false;
-    }
-  }
+  bool one_owner = true;
+  claims.owner.for_each_in(span.start, span.end, [&](std::uint64_t, std::uint64_t, std::size_t o) {
+    if (shared == kNoOwner) shared = o;
+    one_owner = o == shared;
+    return one_owner;
+  });
+  if (!one_owner) return false;
   if (shared == kNoOwner || claims.entries[shared].kind != span.kind) return false;
   Span& entry = claims.entries[shared];
   const std::uint64_t a = std::min(span.start, entry.start);
   const std::uint64_t b = std::max(span.end, entry.end);
-  for (std::uint64_t p = a; p < b; ++p) {
-    if (claims.owner[p] != kNoOwner && claims.owner[p] != shared) return true;  // dropped
-  }
+  if (claims.owner.owned_in(a, b, shared)) return true;  // dropped
   claim(claims, a, b, shared);
   entry.start = a;
   entry.end = b;
@@ -65,17 +63,14 @@ bool starts_cleanly(std::u32string_view t) {
 // The maximal runs of unowned characters inside the span, left to right.
 std::vector<CharRange> free_runs(const Claims& claims, const Span& span) {
   std::vector<CharRange> runs;
-  std::uint64_t a = span.start;
-  while (a < span.end) {
-    if (claims.owner[a] != kNoOwner) {
-      ++a;
-      continue;
-    }
-    std::uint64_t b = a;
-    while (b < span.end && claims.owner[b] == kNoOwner) ++b;
-    runs.push_back(CharRange{a, b});
-    a = b;
-  }
+  std::uint64_t a = span.start;  // the first character not yet looked at
+  claims.owner.for_each_in(span.start, span.end,
+                           [&](std::uint64_t start, std::uint64_t end, std::size_t) {
+                             if (start > a) runs.push_back(CharRange{a, start});
+                             a = end;
+                             return true;
+                           });
+  if (a < span.end) runs.push_back(CharRange{a, span.end});
   return runs;
 }
 
@@ -121,7 +116,6 @@ bool is_department_false_pair(char32_t first, char32_t second) {
 
 Claims claim_spans(const std::vector<Span>& ordered, const TextIndex& index) {
   Claims claims;
-  claims.owner.assign(index.size(), kNoOwner);
   for (const Span& span : ordered) {
     if (join_same_kind(claims, span)) continue;
     if (span.kind == Kind::Address && span.source != Source::Unsure) {
@@ -149,9 +143,7 @@ void extend_departments(Claims& claims, const TextIndex& index) {
       continue;
     const std::u32string_view match = chars_of(index, entry.end, m->end);
     if (match.find_first_of(DEPARTMENT_STOP_CHARS) != std::u32string_view::npos) continue;
-    const bool owned = std::any_of(claims.owner.begin() + entry.end, claims.owner.begin() + m->end,
-                                   [](std::size_t o) { return o != kNoOwner; });
-    if (owned) continue;
+    if (claims.owner.owned_in(entry.end, m->end)) continue;
     claim(claims, entry.end, m->end, i);
     entry.end = m->end;
   }
@@ -167,13 +159,11 @@ void extend_house_numbers(Claims& claims, const TextIndex& index) {
     if (p >= size) continue;
     std::uint64_t q = p;
     while (q < size && is_ascii_digit(index.chars[q])) ++q;
-    if (q - p < 2 || q - p > 5 || claims.owner[p] != kNoOwner) continue;
+    if (q - p < 2 || q - p > 5 || claims.owner.at(p) != kNoOwner) continue;
     if (q < size && (index.chars[q] == U'室' || index.chars[q] == U'号')) ++q;
     const char32_t after = char_at(index, q).value_or(U' ');  // a blank past the end
     if (is_ascii_alnum(after) || in_chars(after, NUMBER_TAIL_STOPS)) continue;
-    const bool foreign = std::any_of(claims.owner.begin() + entry.start, claims.owner.begin() + q,
-                                     [&](std::size_t o) { return o != kNoOwner && o != i; });
-    if (foreign) continue;
+    if (claims.owner.owned_in(entry.start, q, i)) continue;
     entry.end = q;  // the number is not claimed: claiming is over
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/owner_ranges.h"
 #include "kovra/kinds.h"
 #include "kovra/regex.h"
 #include "kovra/text.h"
@@ -44,13 +45,11 @@ struct CharRange {
 std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
                                         std::uint64_t b);
 
-// The result list of claiming (step 8 onward) with the owner table: one entry per character of
-// the text, `kNoOwner` or the index of the entry in `entries` that owns the character. Entries
-// are 32-bit indices: a text never holds four billion spans, and the table stays half as large.
-inline constexpr std::uint32_t kNoOwner = UINT32_MAX;
+// The result list of claiming with the owner of each character: none, or the index of the entry
+// in `entries` that owns it.
 struct Claims {
   std::vector<Span> entries;
-  std::vector<std::uint32_t> owner;
+  OwnerRanges owner;
 };
 
 // Claiming: walks `ordered` (priority order) and accepts, joins, cuts or drops each span so

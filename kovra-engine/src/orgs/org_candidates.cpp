@@ -68,35 +68,40 @@ std::vector<OrgCandidate> find_org_candidates(const TextIndex& index) {
   static const SuffixTable suffixes;
   const std::u32string_view chars(index.chars);
   const std::size_t n = chars.size();
-  // run[i]: how many name characters start at i, capped at 24 (no step needs more).
-  std::vector<std::uint8_t> run(n + 1, 0);
-  for (std::size_t i = n; i-- > 0;) {
-    if (is_org_name_char(chars[i]))
-      run[i] = static_cast<std::uint8_t>(std::min(run[i + 1] + 1, 24));
-  }
-  // suffix[i]: the length of the first suffix in list order that starts at i (0 for none);
-  // suffix_starts: the positions where one starts, in order (few, so kept as a list).
-  std::vector<std::uint8_t> suffix(n + 1, 0);
+  // The steps ask how many name characters start at a place (capped: no step needs more than
+  // `cap`) and which suffix starts there; both are looked up where asked rather than tabled for
+  // every character, so that a long text needs no tables of its length.
+  const auto name_run = [&](std::size_t i, std::size_t cap) {
+    std::size_t k = i;
+    while (k < n && k - i < cap && is_org_name_char(chars[k])) ++k;
+    return k - i;
+  };
+  const auto suffix_at = [&](std::size_t i) { return suffixes.first_at(chars.substr(i)); };
+  // The positions where a suffix starts, in order (few, so kept as a list).
   std::vector<std::size_t> suffix_starts;
   for (std::size_t i = 0; i < n; ++i) {
-    suffix[i] = static_cast<std::uint8_t>(suffixes.first_at(chars.substr(i)));
-    if (suffix[i] != 0) suffix_starts.push_back(i);
+    if (suffix_at(i) != 0) suffix_starts.push_back(i);
   }
 
   std::vector<OrgCandidate> out;
-  std::size_t next = 0;  // the first entry of suffix_starts at or after q + 2 (q only grows)
+  std::size_t next = 0;      // the first entry of suffix_starts at or after q + 2 (q only grows)
+  std::size_t name_end = 0;  // once at least q: the first character from q on that is no name
+                             // character (q only grows)
   for (std::size_t q = 0; q + 2 < n; ++q) {
     // The fewest name characters (2 to 24, all of them name characters) followed by a suffix.
     while (next < suffix_starts.size() && suffix_starts[next] < q + 2) ++next;
     const std::size_t first = next < suffix_starts.size() ? suffix_starts[next] : n;
-    if (first >= n || first > q + run[q]) continue;
-    std::size_t end = first + suffix[first];
+    if (first >= n) continue;
+    if (name_end < q) name_end = q;
+    while (name_end < n && is_org_name_char(chars[name_end])) ++name_end;
+    if (first > q + std::min<std::size_t>(name_end - q, 24)) continue;
+    std::size_t end = first + suffix_at(first);
     // Further groups: the most name characters (12 down to 0) followed by a suffix.
     for (bool more = true; more;) {
       more = false;
-      for (std::size_t d = std::min<std::size_t>(run[end], 12) + 1; d-- > 0;) {
-        if (suffix[end + d] != 0) {
-          end += d + suffix[end + d];
+      for (std::size_t d = name_run(end, 12) + 1; d-- > 0;) {
+        if (const std::size_t length = suffix_at(end + d); length != 0) {
+          end += d + length;
           more = true;
           break;
         }

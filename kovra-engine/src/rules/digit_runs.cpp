@@ -251,6 +251,17 @@ std::size_t after_country_code(std::string_view text, std::size_t i) {
   return q < text.size() && is_digit_byte(text[q]) ? q : i;
 }
 
+// The byte range of the first digit run that starts at or after byte `from`.
+std::optional<std::pair<std::size_t, std::size_t>> next_digit_run(std::string_view text,
+                                                                  std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const std::size_t digits = after_country_code(text, i);
+    if (digits == i && !is_digit_byte(text[i])) continue;
+    return std::pair{i, digit_run_end(text, digits)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t position,
@@ -261,16 +272,8 @@ std::optional<Kind> classify_digit_run(std::u32string_view chars, std::size_t po
 
 std::vector<std::pair<std::size_t, std::size_t>> find_digit_runs(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t digits = after_country_code(text, i);
-    if (digits == i && !is_digit_byte(text[i])) {
-      ++i;
-      continue;
-    }
-    const std::size_t end = digit_run_end(text, digits);
-    runs.emplace_back(i, end);
-    i = end;
+  for (auto run = next_digit_run(text, 0); run; run = next_digit_run(text, run->second)) {
+    runs.push_back(*run);
   }
   return runs;
 }
@@ -278,9 +281,11 @@ std::vector<std::pair<std::size_t, std::size_t>> find_digit_runs(std::string_vie
 void detect_digit_runs(const TextIndex& index, std::vector<Span>& out) {
   const std::u32string_view chars = index.chars;
   std::string digits;
-  for (const auto& [start_byte, end_byte] : find_digit_runs(index.text)) {
-    const std::size_t a = index.char_at_byte(start_byte);
-    const std::size_t b = index.char_at_byte(end_byte);
+  // Run by run: a long text of numbers has too many runs to list them all first.
+  for (auto run = next_digit_run(index.text, 0); run;
+       run = next_digit_run(index.text, run->second)) {
+    const std::size_t a = index.char_at_byte(run->first);
+    const std::size_t b = index.char_at_byte(run->second);
     // A run glued to another digit is part of something longer that did not match as a whole
     // (such as a digit before "+86"); it is left alone.
     if (a > 0 && is_ascii_digit(chars[a - 1])) continue;

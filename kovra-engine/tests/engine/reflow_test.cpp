@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflow_choice.h"
 #include "kovra/text.h"
 
 namespace kovra {
@@ -23,7 +24,17 @@ void check_cases(const std::vector<Case>& cases) {
     const std::optional<Reflowed> got = reflow_text(chars, c.join);
     SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\" join: " << c.join);
     ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (!got) continue;
+    // Made in the input's own buffer, the copy is the same; with no change the buffer is left
+    // as it was.
+    std::u32string buffer = chars;
+    const std::optional<Reflowed> in_place = reflow_in_place(buffer, c.join);
+    ASSERT_EQ(in_place.has_value(), got.has_value());
+    if (!got) {
+      EXPECT_EQ(buffer, chars);
+      continue;
+    }
+    EXPECT_EQ(in_place->text, got->text);
+    EXPECT_EQ(in_place->map.entries(), got->map.entries());
     EXPECT_EQ(to_utf8(got->text), *c.expected);
     // The map points every character of the copy back at the same character of the input.
     ASSERT_EQ(got->map.size(), got->text.size());
@@ -147,6 +158,30 @@ TEST(ReflowTest, MapPointsAtInputPositions) {
     const std::optional<Reflowed> got = reflow_text(decode_utf8(c.input), c.join);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->map.entries(), c.map);
+  }
+}
+
+// Hard-wrapped paragraphs lose their blank lines before the lines are joined; the map goes back
+// through both steps to the input.
+TEST(ReflowTest, HardWrappedParagraphsCloseUpThenJoin) {
+  std::string input;
+  std::string expected;
+  for (int k = 0; k < 8; ++k) {
+    input += k == 0 ? "" : "\n\n";
+    input += "我们今天\n去北京";
+    expected += "我们今天去北京";
+  }
+  const std::u32string chars = decode_utf8(input);
+  const std::optional<Reflowed> got = second_text(chars, true);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(to_utf8(got->text), expected);
+  ASSERT_EQ(got->map.size(), got->text.size());
+  for (std::size_t k = 0; k < got->map.size(); ++k) {
+    ASSERT_LT(got->map[k], chars.size());
+    EXPECT_EQ(chars[got->map[k]], got->text[k]) << "at " << k;
+    if (k > 0) {
+      EXPECT_LT(got->map[k - 1], got->map[k]) << "at " << k;
+    }
   }
 }
 
