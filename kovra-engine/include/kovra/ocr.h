@@ -4,8 +4,10 @@
 //
 // Threads: an `OcrEngine` is built once, on the model-loading thread, and never changed after;
 // it is shared through a `std::shared_ptr` (the engine's `Engine::ocr`). Recognition borrows it
-// and runs on the caller's thread, which holds the engine lock, so one recognition runs at a time;
-// inside one recognition the runtime's intra-op threads (at most 8) compute each model run.
+// while the caller holds the engine lock, so one document is recognised at a time; the pages of
+// a scan are read a few at once (`ocr_pages_to_text`), each page's model runs computed by the
+// runtime's intra-op threads (at most 8 per session). `ocr_recognize` is safe to call from
+// several threads on one engine.
 #pragma once
 
 #include <filesystem>

@@ -41,6 +41,9 @@ Result<InferenceSession> build_ocr_session(const std::filesystem::path& model) {
   // Idle intra-op threads sleep instead of spinning: on a desktop shared with other programs,
   // spinning threads made a page 2 to 5 times slower (bench/ocr_bench.cpp).
   if (set) set = options->add_config_entry("session.intra_op.allow_spinning", "0");
+  // Page sizes and recognition batch widths change from run to run; a memory pattern planned per
+  // shape made the second page as slow as the first (bench/ocr_bench.cpp).
+  if (set) set = options->disable_memory_pattern();
   if (set)
     set = options->set_intra_op_threads(intra_op_thread_count(std::thread::hardware_concurrency()));
   if (!set) return fail(set.error());
