@@ -24,8 +24,10 @@ namespace {
 
 // Pages read at once. One page's model runs leave cores idle (between operators, in the narrow
 // ones, and in the steps of our own between the runs); a second page in flight fills them. On ten
-// A4 pages (bench/ocr_bench.cpp, 8 cores) two or three pages at once were 25 to 45 % faster than
-// one; every page in flight holds its share of the runtime's working memory, which caps the count.
+// A4 pages (bench/ocr_bench.cpp, 8 cores shared with other work) two pages at once took 11 to 12 s
+// where one at a time took 15 to 28 s; three or four were no faster than two. Every page in flight
+// holds its share of the runtime's working memory (ten pages: 1.05 GB peak with two in flight,
+// 0.88 GB with one).
 constexpr std::size_t kPagesInFlight = 2;
 
 // What became of one page: its recognition, or the exception it raised.
