@@ -1,7 +1,8 @@
 // Character recognition of scanned pages with the models scripts/setup prepares: an A4 page at
-// 200 dpi (1654 × 2339) with nine lines of Chinese text, and ten such pages one after another, as
-// a scan of ten pages is read (target <= 1.5 s a page and <= 8 s for ten, whole process; quote the
-// core count). The pages are rendered with pango-view before timing starts.
+// 200 dpi (1654 × 2339) with nine lines of Chinese text, and a scan of ten such pages read the way
+// document loading reads it (target <= 1.5 s a page and <= 8 s for ten, whole process; quote the
+// core count). The pages are rendered with pango-view before timing starts. Every iteration is
+// timed, the first (which warms the runtime up) included.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kovra/document_loading.h"
 #include "kovra/ocr.h"
 #include "support/page_drawing.h"
 
@@ -52,28 +54,42 @@ const OcrEngine& engine() {
   return *loaded;
 }
 
-void read_pages(benchmark::State& state, int pages) {
-  std::vector<RgbImage> scan;
-  for (int i = 0; i < pages; ++i) scan.push_back(a4_page(i));
+void BM_OcrA4Page(benchmark::State& state) {
+  const RgbImage page = a4_page(0);
   std::size_t lines = 0;
   for (auto _ : state) {
-    lines = 0;
-    for (const RgbImage& page : scan) {
-      Result<std::vector<OcrLine>> read = ocr_recognize(engine(), page);
-      if (!read) {
-        state.SkipWithError(read.error().display().c_str());
-        return;
-      }
-      lines += read->size();
+    Result<std::vector<OcrLine>> read = ocr_recognize(engine(), page);
+    if (!read) {
+      state.SkipWithError(read.error().display().c_str());
+      return;
     }
+    lines = read->size();
   }
   state.counters["lines"] = static_cast<double>(lines);
 }
-
-void BM_OcrA4Page(benchmark::State& state) { read_pages(state, 1); }
 BENCHMARK(BM_OcrA4Page)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_OcrTenA4Pages(benchmark::State& state) { read_pages(state, 10); }
+// The scan as loading reads it (`ocr_pages_to_text`, which takes the pages over: each iteration
+// reads a fresh copy, made outside the timing).
+void BM_OcrTenA4Pages(benchmark::State& state) {
+  std::vector<RgbImage> scan;
+  for (int i = 0; i < 10; ++i) scan.push_back(a4_page(i));
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<RgbImage> pages = scan;
+    state.ResumeTiming();
+    Result<OcrText> read =
+        ocr_pages_to_text(std::move(pages), &engine(), [](std::size_t, std::size_t) {});
+    if (!read) {
+      state.SkipWithError(read.error().display().c_str());
+      return;
+    }
+    lines = 0;
+    for (const OcrPage& page : read->layout->pages) lines += page.lines.size();
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
 BENCHMARK(BM_OcrTenA4Pages)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -72,10 +72,12 @@ struct OcrText {
   std::unique_ptr<OcrLayout> layout;  // never null in a successful answer
 };
 
-// Recognises `images` in order with `ocr`, calling `progress` with (i + 1, n) before page i; each
-// page's text is assembled from its lines and appended as it is (the assembly ends a page with a
-// line feed), and the pictures end up in the layout. Fails with `ocr_not_ready_error` without an
-// engine, with the recogniser's error at once (the pages done are dropped), and with "没有识别出
+// Recognises `images` with `ocr`, calling `progress` with (i + 1, n) on the calling thread before
+// page i starts; each page's text is assembled from its lines and appended as it is, in page order
+// (the assembly ends a page with a line feed), and the pictures end up in the layout. Up to two
+// pages are read at once on helper threads; the answer is the one of reading them one at a time.
+// Fails with `ocr_not_ready_error` without an engine, with the recogniser's error of the first
+// failing page (no page starts after a failure; the pages done are dropped), and with "没有识别出
 // 文字。如果是照片，请确认文字清晰、没有严重倾斜" when the text is empty or white space only.
 Result<OcrText> ocr_pages_to_text(std::vector<RgbImage> images, const OcrEngine* ocr,
                                   const ProgressFn& progress);

@@ -4,8 +4,10 @@
 //
 // Threads: an `OcrEngine` is built once, on the model-loading thread, and never changed after;
 // it is shared through a `std::shared_ptr` (the engine's `Engine::ocr`). Recognition borrows it
-// and runs on the caller's thread, which holds the engine lock, so one recognition runs at a time;
-// inside one recognition the runtime's intra-op threads (at most 8) compute each model run.
+// while the caller holds the engine lock, so one document is recognised at a time; the pages of
+// a scan are read a few at once (`ocr_pages_to_text`), each page's model runs computed by the
+// runtime's intra-op threads (at most 8 per session). `ocr_recognize` is safe to call from
+// several threads on one engine.
 #pragma once
 
 #include <filesystem>
@@ -26,10 +28,10 @@ class OcrEngine;
 inline constexpr std::string_view kOcrDetectionModelFile = "ch_PP-OCRv4_det_infer.onnx";
 inline constexpr std::string_view kOcrRecognitionModelFile = "rec_logits.onnx";
 
-// Loads both models of `folder` (the detector first) into sessions of the process's inference
-// environment and reads the character table. A missing or unloadable file fails with
-// "加载文字识别模型失败: PATH" and the reason as its cause (a missing detector before the
-// recogniser is looked at); a recogniser without a readable table fails with
+// Loads both models of `folder` (side by side, on the calling thread and one helper) into sessions
+// of the process's inference environment and reads the character table. A missing or unloadable
+// file fails with "加载文字识别模型失败: PATH" and the reason as its cause (the detector's failure
+// reported when both fail); a recogniser without a readable table fails with
 // "识别模型里没有字表"; runtime failures give the runtime's error. Nothing of a failed load
 // remains.
 Result<std::shared_ptr<OcrEngine>> load_ocr_engine(const std::filesystem::path& folder);

@@ -1,5 +1,6 @@
 #include "ocr/ocr_engine.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -41,6 +42,9 @@ Result<InferenceSession> build_ocr_session(const std::filesystem::path& model) {
   // Idle intra-op threads sleep instead of spinning: on a desktop shared with other programs,
   // spinning threads made a page 2 to 5 times slower (bench/ocr_bench.cpp).
   if (set) set = options->add_config_entry("session.intra_op.allow_spinning", "0");
+  // Page sizes and recognition batch widths change from run to run; a memory pattern planned per
+  // shape made the second page as slow as the first (bench/ocr_bench.cpp).
+  if (set) set = options->disable_memory_pattern();
   if (set)
     set = options->set_intra_op_threads(intra_op_thread_count(std::thread::hardware_concurrency()));
   if (!set) return fail(set.error());
@@ -58,16 +62,30 @@ Result<InferenceSession> build_ocr_session(const std::filesystem::path& model) {
 }
 
 Result<std::shared_ptr<OcrEngine>> load_ocr_engine(const std::filesystem::path& folder) {
-  Result<InferenceSession> detector = build_ocr_session(folder / kOcrDetectionModelFile);
+  // Making a session is one thread's work (reading, optimising and packing the model): the
+  // recogniser's is made on a helper thread while this one makes the detector's. The detector's
+  // failure is still the one reported when both fail.
+  std::optional<Result<InferenceSession>> recogniser;
+  std::exception_ptr thrown;
+  Result<InferenceSession> detector = [&] {
+    const std::jthread helper([&] {
+      try {
+        recogniser = build_ocr_session(folder / kOcrRecognitionModelFile);
+      } catch (...) {  // never past a thread's entry
+        thrown = std::current_exception();
+      }
+    });
+    return build_ocr_session(folder / kOcrDetectionModelFile);
+  }();
+  if (thrown) std::rethrow_exception(thrown);
   if (!detector) return fail(detector.error());
-  Result<InferenceSession> recogniser = build_ocr_session(folder / kOcrRecognitionModelFile);
-  if (!recogniser) return fail(recogniser.error());
-  Result<std::optional<std::string>> table = recogniser->metadata(kCharacterKey);
+  if (!*recogniser) return fail(recogniser->error());
+  Result<std::optional<std::string>> table = (*recogniser)->metadata(kCharacterKey);
   if (!table) return fail(table.error());
   if (!table->has_value() || !utf8_valid(**table)) {
     return fail(ErrorKind::Model, std::string(ocr_messages::kNoCharacterTable));
   }
-  return std::make_shared<OcrEngine>(std::move(*detector), std::move(*recogniser),
+  return std::make_shared<OcrEngine>(std::move(*detector), std::move(**recogniser),
                                      ocr_characters(**table));
 }
 

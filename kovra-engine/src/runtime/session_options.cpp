@@ -36,6 +36,10 @@ Result<void> SessionOptions::set_ep_selection_policy(OrtExecutionProviderDeviceP
   return check_status(*api_, api_->SessionOptionsSetEpSelectionPolicy(options_.get(), policy));
 }
 
+Result<void> SessionOptions::disable_memory_pattern() {
+  return check_status(*api_, api_->DisableMemPattern(options_.get()));
+}
+
 Result<void> SessionOptions::add_config_entry(const std::string& key, const std::string& value) {
   return check_status(*api_,
                       api_->AddSessionConfigEntry(options_.get(), key.c_str(), value.c_str()));

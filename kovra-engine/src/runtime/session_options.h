@@ -22,6 +22,10 @@ class SessionOptions {
   Result<void> set_intra_op_threads(int threads);
   // How the runtime picks the device a session runs on.
   Result<void> set_ep_selection_policy(OrtExecutionProviderDevicePolicy policy);
+  // Stops the runtime from planning one memory block per input shape: with it, a run of a new
+  // shape (and the run after it) takes memory it has not touched before, which costs as much as
+  // the computation on large inputs. Without it, the runtime's arena serves every run.
+  Result<void> disable_memory_pattern();
   // Adds one session configuration entry (the runtime's documented keys, such as
   // "session.intra_op.allow_spinning").
   Result<void> add_config_entry(const std::string& key, const std::string& value);

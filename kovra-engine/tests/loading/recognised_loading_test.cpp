@@ -18,6 +18,8 @@
 #include "kovra/document_loading.h"
 #include "kovra/ocr.h"
 #include "kovra/text.h"
+#include "ocr/deskew.h"
+#include "ocr/text_assembly.h"
 #include "pdf/ccitt_fixtures.h"
 #include "pdf/repair_pdf_builder.h"
 #include "support/page_drawing.h"
@@ -162,6 +164,48 @@ TEST(RecognisedLoadingTest, ScannedPdfsAreRecognisedPageByPage) {
     }
   }
   expect_lines(*doc, pages[0]);
+}
+
+// Pages are read several at a time; what each page gives must not depend on it. A scan of five
+// pages (one tilted, one blank) against each page read alone, field by field.
+TEST(RecognisedLoadingTest, PagesReadTogetherGiveWhatEachPageGivesAlone) {
+  std::vector<RgbImage> pages = {
+      text_page({"第一页：借款合同", "借款人：王晓明"}),
+      text_page({"第二页：还款计划", "联系电话：13912345678"}),
+      ocr_rotate(text_page({"第三页：签署", "出借人：北京星河科技有限公司"}), -2.0f),
+      testing_support::blank_page(600, 400),
+      text_page(kLetter),
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  Result<OcrText> together = ocr_pages_to_text(
+      pages, &engine(),
+      [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+  ASSERT_TRUE(together) << together.error().display();
+  EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{
+                          {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  ASSERT_EQ(together->layout->pages.size(), pages.size());
+
+  std::string text;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    Result<OcrPage> alone = ocr_recognize_page(engine(), pages[i]);
+    ASSERT_TRUE(alone) << i << ": " << alone.error().display();
+    const OcrPage& page = together->layout->pages[i];
+    EXPECT_EQ(page.image.pixels, alone->image.pixels) << i;
+    ASSERT_EQ(page.lines.size(), alone->lines.size()) << i;
+    for (std::size_t k = 0; k < page.lines.size(); ++k) {
+      const OcrLine& a = alone->lines[k];
+      const OcrLine& b = page.lines[k];
+      EXPECT_EQ(b.text, a.text) << i << " #" << k;
+      EXPECT_EQ(b.char_xs, a.char_xs) << i << " #" << k;
+      EXPECT_EQ(b.confidence, a.confidence) << i << " #" << k;
+      EXPECT_EQ((std::vector{b.x0, b.y0, b.x1, b.y1}), (std::vector{a.x0, a.y0, a.x1, a.y1}))
+          << i << " #" << k;
+    }
+    text += assemble_ocr_text(alone->lines).text;
+  }
+  EXPECT_EQ(together->text, text);
+  EXPECT_FALSE(together->layout->pages[0].lines.empty());
+  EXPECT_TRUE(together->layout->pages[3].lines.empty());
 }
 
 // The span of the first `item` in the document's text.
