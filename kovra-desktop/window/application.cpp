@@ -18,6 +18,7 @@
 #include "app/version.h"
 #include "desktop_services.h"
 #include "hotkeys.h"
+#include "kovra/process_memory.h"
 #include "messages.h"
 
 namespace kovra {
@@ -45,6 +46,7 @@ void keep_light_theme_variable() {
 int run(int argc, char** argv, const WindowAddOn& add_on) {
   // The command line as given, before GTK takes its own options out of it.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return_large_blocks_when_freed();
   keep_light_theme_variable();
   if (!gtk_init_check(&argc, &argv)) start_failed(messages::kNoDisplay);
   g_set_prgname("kovra");

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "kovra/process_memory.h"
 #include "probe.h"
 
 namespace kovra {
@@ -35,6 +36,7 @@ int usage() {
 }  // namespace kovra
 
 int main(int argc, char** argv) {
+  kovra::return_large_blocks_when_freed();
   if (argc >= 2 && std::string_view(argv[1]) == "invoke") return kovra::run_invoke(argc, argv);
   return kovra::run_engine_probe(argc, argv);
 }
