@@ -130,6 +130,12 @@ with_model=$(printf '%s' '张三在北京和赵六，李' | "$probe" detect --mo
 contains "model finding" '{"start":0,"end":2,"kind":"Person","label":"人名","source":"Ner","text":"张三"}' "$with_model"
 contains "uncertain model finding" '{"start":6,"end":8,"kind":"Person","label":"人名","source":"Unsure","text":"赵六"}' "$with_model"
 check "model loaded quietly" 0 "$(own_lines "$work/err")"
+# The runtime library sends usage reports to its maker unless told not to; kovra tells it, so no
+# device identifier or event store appears in the user's cache folder.
+mkdir -p "$work/home"
+printf '%s' '张三' | HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" \
+  "$probe" detect --models "$work/models" >/dev/null 2>&1
+check "no usage reports kept for the runtime's maker" '' "$(ls -A "$work/home/.cache" 2>/dev/null)"
 without_model=$(printf '%s' '电话13812345678' | "$probe" detect --models "$work/none" 2>"$work/err")
 contains "rules without a model" '"kind":"Phone"' "$without_model"
 check "loading error reported once" 1 "$(own_lines "$work/err")"

@@ -1,6 +1,7 @@
 #include "runtime/inference_environment.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -17,6 +18,12 @@ void ORT_API_CALL log_runtime_message(void* /*param*/, OrtLoggingLevel severity,
   std::fprintf(stderr, "onnxruntime %s%s%s: %s\n", level, named ? " " : "", named ? logid : "",
                message != nullptr ? message : "");
 }
+
+// The runtime library's switch for its usage reports. Unless it is set before the first
+// environment is made, the library keeps a device identifier and a store of events under the
+// user's cache folder and sends them to its maker's collector; nothing may leave the machine
+// that way, so it is set for the whole process before every environment.
+constexpr const char* kUsageReportsOff = "ORT_DISABLE_TELEMETRY";
 
 struct EnvironmentCell {
   std::mutex mutex;
@@ -47,13 +54,14 @@ Result<InferenceEnvironment> inference_environment() {
 
   Result<const OrtApi*> api = ort_api();
   if (!api) return fail(api.error());
+  setenv(kUsageReportsOff, "1", /*overwrite=*/1);
   OrtEnv* raw = nullptr;
   Result<void> created = check_status(
       **api, (*api)->CreateEnvWithCustomLogger(log_runtime_message, nullptr,
                                                ORT_LOGGING_LEVEL_WARNING, "default", &raw));
   if (!created) return fail(created.error());
   OrtPtr<OrtEnv> environment(raw);
-  Result<void> telemetry = check_status(**api, (*api)->EnableTelemetryEvents(environment.get()));
+  Result<void> telemetry = check_status(**api, (*api)->DisableTelemetryEvents(environment.get()));
   if (!telemetry) return fail(telemetry.error());
 
   cell.environment = InferenceEnvironment(environment.release(), OrtRelease{});

@@ -15,9 +15,9 @@ namespace kovra {
 using InferenceEnvironment = std::shared_ptr<OrtEnv>;
 
 // The environment, created on first use (named "default", warnings and errors of the runtime
-// written to standard error, telemetry events enabled). On failure answers the runtime's error
-// (kind Model) and caches nothing, so a later call tries again. Safe to call from any thread: two
-// threads making the first call at once get the same, single environment.
+// written to standard error, the library's usage reports switched off). On failure answers the
+// runtime's error (kind Model) and caches nothing, so a later call tries again. Safe to call from
+// any thread: two threads making the first call at once get the same, single environment.
 Result<InferenceEnvironment> inference_environment();
 
 }  // namespace kovra
