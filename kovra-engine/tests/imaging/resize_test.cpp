@@ -57,5 +57,35 @@ TEST(Resize, AStripeKeepsItsPlace) {
   }
 }
 
+TEST(Resize, RowsKeepTheirOrderAndPlaceDownTheImage) {
+  // A vertical ramp stays a ramp, whether the image shrinks a little, shrinks a lot (long
+  // filters) or grows, and a dark band across the image stays at its height.
+  constexpr std::uint32_t kWidth = 4, kHeight = 300;
+  RgbImage ramp{kWidth, kHeight, {}};
+  RgbImage band{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3, 255)};
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    const auto value = static_cast<std::uint8_t>(y * 255 / (kHeight - 1));
+    for (std::uint32_t i = 0; i < kWidth * 3; ++i) ramp.pixels.push_back(value);
+    if (y >= 90 && y < 120) {
+      for (std::uint32_t i = 0; i < kWidth * 3; ++i) band.pixels[y * kWidth * 3 + i] = 0;
+    }
+  }
+  for (const std::uint32_t height : {7u, 30u, 150u, 299u, 900u}) {
+    const RgbImage out = resize_triangle(ramp, kWidth, height);
+    for (std::uint32_t y = 1; y < height; ++y) {
+      ASSERT_LE(out.pixels[(y - 1) * kWidth * 3], out.pixels[y * kWidth * 3])
+          << "height " << height << ", row " << y;
+    }
+    if (height < 30) continue;  // the band is thinner than the filter: it only greys
+    const RgbImage marked = resize_triangle(band, kWidth, height);
+    const auto at = [&](double share) {
+      return marked.pixels[static_cast<std::size_t>(share * height) * kWidth * 3];
+    };
+    EXPECT_LT(at(0.35), 100) << "height " << height;  // the middle of the band
+    EXPECT_EQ(at(0.1), 255) << "height " << height;
+    EXPECT_EQ(at(0.7), 255) << "height " << height;
+  }
+}
+
 }  // namespace
 }  // namespace kovra
