@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,22 +43,105 @@ std::optional<std::string> read_stdin() {
   return text;
 }
 
+// Appends `text` as a JSON string, escaped as nlohmann::json's dump() escapes it: quote,
+// backslash and the control characters, the rest (non-ASCII too) as it is.
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += kHex[(c >> 4) & 0xF];
+          out += kHex[c & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void append_number(std::string& out, std::uint64_t n) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end);
+}
+
+// The bytes of a text's character ranges, found by walking forward from the start of the range
+// asked for before: the spans of an answer come ordered by start, so that the walks over a whole
+// answer read the text about once, and no index of the text is needed.
+class CharRanges {
+ public:
+  explicit CharRanges(std::string_view text) : text_(text) {}
+
+  // The bytes of characters [a, b), or those of the text that lie there.
+  std::string_view bytes(std::uint64_t a, std::uint64_t b) {
+    if (a < start_char_) start_char_ = 0, start_byte_ = 0;
+    start_byte_ += utf8_prefix(text_.substr(start_byte_), a - start_char_).size();
+    start_char_ = a;
+    const std::string_view rest = text_.substr(start_byte_);
+    return utf8_prefix(rest, b > a ? b - a : 0);
+  }
+
+ private:
+  std::string_view text_;
+  std::uint64_t start_char_ = 0;  // the start of the range asked for last, and its byte
+  std::size_t start_byte_ = 0;
+};
+
 // Writes the spans as one JSON array on one line, object by object, so that the answer for a
-// long text is never held whole in memory.
-void write_spans_json(std::ostream& out, const std::vector<Span>& spans, const TextIndex& index) {
-  out << '[';
+// long text is never held whole in memory; `slice(a, b)` answers the text of characters [a, b).
+template <class Slice>
+void write_spans_json(std::ostream& out, const std::vector<Span>& spans, Slice&& slice) {
+  // Written in pieces of about this many bytes.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string piece = "[";
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& span = spans[i];
-    const nlohmann::ordered_json object = {{"start", span.start},
-                                           {"end", span.end},
-                                           {"kind", kind_name(span.kind)},
-                                           {"label", kind_label(span.kind)},
-                                           {"source", source_name(span.source)},
-                                           {"text", text_slice(index, span.start, span.end)}};
-    if (i > 0) out << ',';
-    out << object.dump();
+    if (i > 0) piece += ',';
+    piece += "{\"start\":";
+    append_number(piece, span.start);
+    piece += ",\"end\":";
+    append_number(piece, span.end);
+    piece += ",\"kind\":";
+    append_json_string(piece, kind_name(span.kind));
+    piece += ",\"label\":";
+    append_json_string(piece, kind_label(span.kind));
+    piece += ",\"source\":";
+    append_json_string(piece, source_name(span.source));
+    piece += ",\"text\":";
+    append_json_string(piece, slice(span.start, span.end));
+    piece += '}';
+    if (piece.size() >= kPiece) {
+      out << piece;
+      piece.clear();
+    }
   }
-  out << "]\n";
+  piece += "]\n";
+  out << piece;
 }
 
 struct Options {
@@ -117,7 +200,8 @@ int run(const Options& options) {
   if (!text) return input_error("标准输入不是有效的 UTF-8 文本");
   if (options.command == "rules") {
     const TextIndex index = index_text(*text);
-    write_spans_json(std::cout, detect_rules(index), index);
+    write_spans_json(std::cout, detect_rules(index),
+                     [&](std::uint64_t a, std::uint64_t b) { return text_slice(index, a, b); });
     return 0;
   }
   if (options.command == "detect" || options.command == "mask") {
@@ -127,9 +211,10 @@ int run(const Options& options) {
     Result<std::vector<Span>> spans = detect_spans(engine, *text, join);
     if (!spans) return input_error(spans.error().display());
     if (options.command == "detect") {
-      // Indexed only now, so that a long text is not held indexed twice during detection.
-      const TextIndex index = index_text(*text);
-      write_spans_json(std::cout, *spans, index);
+      // Detection answers its spans ordered by start: their text is read without an index.
+      CharRanges ranges(*text);
+      write_spans_json(std::cout, *spans,
+                       [&](std::uint64_t a, std::uint64_t b) { return ranges.bytes(a, b); });
       return 0;
     }
     MaskSession session;

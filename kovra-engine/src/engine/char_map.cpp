@@ -4,15 +4,6 @@
 
 namespace kovra {
 
-void CharMap::push(std::uint64_t input) { push_run(input, 1); }
-
-void CharMap::push_run(std::uint64_t to, std::uint64_t length) {
-  if (length == 0) return;
-  const bool continues = !runs_.empty() && runs_.back().to + (size_ - runs_.back().from) == to;
-  if (!continues) runs_.push_back(Run{size_, to});
-  size_ += length;
-}
-
 std::uint64_t CharMap::operator[](std::uint64_t k) const {
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), k,
                                       [](std::uint64_t pos, const Run& r) { return pos < r.from; });

@@ -142,17 +142,21 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
 
   // The reflowed copy, when the reflow changes something; its index takes over the reflowed
   // characters instead of decoding them a second time.
-  std::optional<Reflowed> second = second_text(index.chars, join);
+  std::optional<Reflowed> second;
   std::string second_utf8;
   std::optional<TextIndex> second_index;
   std::optional<LiteralFilter> second_filter;
   DetectionInput second_input;
-  if (second) {
+  std::vector<std::vector<Span>> second_parts;
+  const auto make_second = [&] {
+    second = second_text(index.chars, join);
+    if (!second) return;
     second_utf8 = to_utf8(second->text);
     second_index.emplace(index_text(second_utf8, std::move(second->text)));
     second_filter.emplace(second_utf8);
     second_input = DetectionInput{&*second_index, &*second_filter};
-  }
+    second_parts.resize(detector_part_count(DetectionText::Reflowed));
+  };
 
   // Every detector part over both texts, and the model, as independent tasks: each writes only
   // its own list, and the lists are joined below in the fixed run order, so the result does not
@@ -160,10 +164,35 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
   prepare_detectors(engine);
   const Engine& shared = engine;
   std::vector<std::vector<Span>> first_parts(detector_part_count(DetectionText::Original));
-  std::vector<std::vector<Span>> second_parts(second ? detector_part_count(DetectionText::Reflowed)
-                                                     : 0);
   ModelFindings model;
+  const auto add_parts = [&](const DetectionInput& input, DetectionText which,
+                             std::vector<std::vector<Span>>& parts,
+                             std::vector<std::function<void()>>& to) {
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+      to.emplace_back([&shared, &input, which, &parts, part] {
+        const ScopedLiteralFilter on_this_thread(*input.filter);
+        run_detector_part(shared, part, *input.index, which, parts[part]);
+      });
+    }
+  };
+  ThreadPool* pool = pool_for(engine, text.size());
   std::vector<std::function<void()>> tasks;
+  // On a pool, and without the model (whose window runs need the copy from the start), the copy
+  // is made by a task beside the parts over the input, and that task then hands out the parts
+  // over the copy. Otherwise the copy is made first.
+  const bool copy_alongside = pool != nullptr && !engine.ner;
+  if (copy_alongside) {
+    tasks.emplace_back([&] {
+      const ScopedLiteralFilter on_this_thread(filter);
+      make_second();
+      if (!second) return;
+      std::vector<std::function<void()>> second_tasks;
+      add_parts(second_input, DetectionText::Reflowed, second_parts, second_tasks);
+      run_tasks(pool, second_tasks);
+    });
+  } else {
+    make_second();
+  }
   if (engine.ner) {
     const NerRun run{engine.ner_mode, engine.ner_threshold.value_or(0.0f), {}};
     tasks.emplace_back([&, run] {
@@ -171,18 +200,10 @@ Result<std::vector<Span>> detect_spans(Engine& engine, std::string_view text, bo
                 second ? &second->map : nullptr, model);
     });
   }
-  const auto add_parts = [&](const DetectionInput& input, DetectionText which,
-                             std::vector<std::vector<Span>>& parts) {
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-      tasks.emplace_back([&shared, &input, which, &parts, part] {
-        const ScopedLiteralFilter on_this_thread(*input.filter);
-        run_detector_part(shared, part, *input.index, which, parts[part]);
-      });
-    }
-  };
-  add_parts(first, DetectionText::Original, first_parts);
-  if (second) add_parts(second_input, DetectionText::Reflowed, second_parts);
-  ThreadPool* pool = pool_for(engine, text.size());
+  add_parts(first, DetectionText::Original, first_parts, tasks);
+  if (second && !copy_alongside) {
+    add_parts(second_input, DetectionText::Reflowed, second_parts, tasks);
+  }
   run_tasks(pool, tasks);
 
   std::vector<Span> found;

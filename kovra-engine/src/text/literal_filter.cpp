@@ -5,6 +5,8 @@
 #include <bit>
 #include <functional>
 
+#include "text/scan_set.h"
+
 namespace kovra {
 namespace {
 
@@ -37,13 +39,19 @@ LiteralFilter::LiteralFilter(std::string_view text)
                                       kMinTripleBits, kMaxTripleBits);
   pairs_.assign((1u << 16) / 64, 0);
   triples_.assign((std::size_t{1} << triple_bits_) / 64, 0);
-  std::uint32_t window = 0;  // the last three bytes
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    bytes_[b >> 6] |= std::uint64_t{1} << (b & 63);
-    window = ((window << 8) | b) & 0xFFFFFF;
-    if (i >= 1) set_bit(pairs_, window & 0xFFFF);
-    if (i >= 2) set_bit(triples_, triple_slot(window, triple_bits_));
+  const auto at = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(text[i])}; };
+  // The bytes are noted as flags and turned into bits once, outside the loop over the text.
+  std::array<bool, 256> seen{};
+  for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 2); ++i) seen[at(i)] = true;
+  if (text.size() >= 2) set_bit(pairs_, (at(0) << 8) | at(1));
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const std::uint32_t triple = (at(i - 2) << 16) | (at(i - 1) << 8) | at(i);
+    seen[at(i)] = true;
+    set_bit(pairs_, triple & 0xFFFF);
+    set_bit(triples_, triple_slot(triple, triple_bits_));
+  }
+  for (std::size_t b = 0; b < seen.size(); ++b) {
+    if (seen[b]) bytes_[b >> 6] |= std::uint64_t{1} << (b & 63);
   }
 }
 
@@ -61,6 +69,11 @@ bool LiteralFilter::may_contain(std::string_view literal) const {
     if (i >= 2 && !has_triple(at(i - 2), at(i - 1), at(i))) return false;
   }
   return true;
+}
+
+bool LiteralFilter::scan_may_match(std::size_t member) const {
+  std::call_once(scanned_, [this] { scan_ = ScanSet::run(text_); });
+  return scan_ == nullptr || member >= scan_->size() || (*scan_)[member];
 }
 
 bool LiteralFilter::covers(std::string_view subject) const {

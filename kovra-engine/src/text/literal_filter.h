@@ -12,7 +12,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +31,13 @@ class LiteralFilter {
   bool covers(std::string_view subject) const;
   // A number no other filter of this process has; answers may be remembered under it.
   std::uint64_t id() const { return id_; }
+  // True when `text` is the whole filtered text (same memory).
+  bool is_text(std::string_view text) const {
+    return text.data() == text_.data() && text.size() == text_.size();
+  }
+  // False when member `member` of the scan set (scan_set.h) certainly does not match anywhere in
+  // the text. The set runs over the text once, when this is first asked.
+  bool scan_may_match(std::size_t member) const;
 
  private:
   bool has_triple(unsigned char a, unsigned char b, unsigned char c) const;
@@ -38,6 +48,8 @@ class LiteralFilter {
   std::vector<std::uint64_t> pairs_;      // one bit per pair of byte values
   std::vector<std::uint64_t> triples_;    // hashed triples, 2^triple_bits_ bits
   unsigned triple_bits_ = 0;
+  mutable std::once_flag scanned_;
+  mutable std::shared_ptr<const std::vector<bool>> scan_;  // null: every member may match
 };
 
 // The filter the searches of this thread consult, or null.

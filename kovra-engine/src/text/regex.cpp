@@ -15,6 +15,7 @@
 #include "text/literal_filter.h"
 #include "text/regex_impl.h"
 #include "text/regex_literals.h"
+#include "text/scan_set.h"
 
 namespace kovra {
 namespace regex_detail {
@@ -194,13 +195,37 @@ void Regex::Impl::ensure_built() const {
 }
 
 bool Regex::Impl::may_match_in(std::string_view subject, std::size_t from) const {
-  if (literals.empty() || from > subject.size()) return true;
+  if (from > subject.size()) return true;
   const LiteralFilter* filter = current_literal_filter();
-  if (filter != nullptr && filter->covers(subject) && !filter_may_match(*filter)) return false;
+  if (filter != nullptr && filter->covers(subject)) {
+    if (!literals.empty() && !filter_may_match(*filter)) return false;
+    const std::size_t member = scan_member.load(std::memory_order_acquire);
+    if (member != 0 && member != kNotScanned && !filter->scan_may_match(member - 1)) return false;
+  }
+  if (literals.empty()) return true;
   const std::string_view rest = subject.substr(from);
   if (rest.size() * literals.size() > regex_detail::kDirectLiteralBudget) return true;
   return std::any_of(literals.begin(), literals.end(),
                      [&](const std::string& l) { return rest.find(l) != std::string_view::npos; });
+}
+
+void Regex::Impl::note_search(std::string_view subject, std::size_t from, bool found) const {
+  if (!deferred || from != 0 || scan_member.load(std::memory_order_acquire) != 0) return;
+  const LiteralFilter* filter = current_literal_filter();
+  if (filter == nullptr || !filter->is_text(subject)) return;
+  // The first search over a whole text. A pattern that found nothing there joins the set;
+  // one that found something would mostly make the set slower. Two threads doing so at once may
+  // both add it; either number answers the same.
+  std::size_t member = kNotScanned;
+  if (!found) {
+    if (Result<std::string> unanchored = regex_detail::translate_unanchored(source, pcre_backend)) {
+      if (const std::optional<std::size_t> added = ScanSet::add(*unanchored)) {
+        member = *added + 1;
+      }
+    }
+  }
+  std::size_t expected = 0;
+  scan_member.compare_exchange_strong(expected, member, std::memory_order_acq_rel);
 }
 
 bool Regex::Impl::filter_may_match(const LiteralFilter& filter) const {
@@ -372,7 +397,9 @@ std::optional<RegexMatch> Regex::find(std::string_view subject, std::size_t from
                                       bool groups) const {
   if (!impl_->may_match_in(subject, from)) return std::nullopt;
   impl_->ensure_built();
-  return impl_->find(subject, from, groups);
+  std::optional<RegexMatch> m = impl_->find(subject, from, groups);
+  impl_->note_search(subject, from, m.has_value());
+  return m;
 }
 
 bool Regex::matches_empty() const {

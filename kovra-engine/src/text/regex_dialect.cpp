@@ -58,7 +58,8 @@ bool is_ascii_alnum_byte(char c) {
 
 class Translator {
  public:
-  Translator(std::string_view pattern, Target target) : p_(pattern), target_(target) {}
+  Translator(std::string_view pattern, Target target, bool drop_anchors = false)
+      : p_(pattern), target_(target), drop_anchors_(drop_anchors) {}
 
   Result<std::string> run() {
     if (!utf8_valid(p_)) return fail(ErrorKind::Format, "pattern is not valid UTF-8");
@@ -71,6 +72,9 @@ class Translator {
         auto v = parse_class();
         if (!v) return fail(v.error());
         out_ += class_text(std::move(*v));
+      } else if (drop_anchors_ && (c == '^' || c == '$')) {
+        out_ += "(?:)";
+        ++i_;
       } else {
         out_ += c;
         ++i_;
@@ -263,6 +267,13 @@ class Translator {
         word_boundary_ = true;
         // The scout drops the assertion: it then matches wherever the pattern does, and more.
         out_ += target_ == Target::Scout ? "(?:)" : p_.substr(i_, 2);
+        i_ += 2;
+        return {};
+      case 'A':
+      case 'z':
+      case 'Z':
+      case 'G':
+        out_ += drop_anchors_ ? "(?:)" : p_.substr(i_, 2);
         i_ += 2;
         return {};
       case 'Q': {
@@ -506,6 +517,7 @@ class Translator {
 
   std::string_view p_;
   Target target_;
+  bool drop_anchors_ = false;  // `^`, `$`, `\A`, `\z`, `\Z`, `\G` written as empty groups
   std::size_t i_ = 0;
   std::string out_;
   bool word_boundary_ = false;
@@ -542,6 +554,17 @@ Result<std::string> translate_for_scout(std::string_view pattern) {
     return fail(ErrorKind::Format, "case-insensitive patterns get no scout");
   }
   return Translator(pattern, Target::Scout).run();
+}
+
+Result<std::string> translate_unanchored(std::string_view pattern, bool pcre_backend) {
+  // The scout's widened classes make a smaller program than the Unicode classes of RE2 (and
+  // hold them); a pattern that runs on RE2 and has no scout keeps its own classes.
+  Result<std::string> scout =
+      sets_case_insensitive(pattern)
+          ? fail(ErrorKind::Format, "case-insensitive patterns get no scout")
+          : Translator(pattern, Target::Scout, /*drop_anchors=*/true).run();
+  if (scout || pcre_backend) return scout;
+  return Translator(pattern, Target::Re2, /*drop_anchors=*/true).run();
 }
 
 }  // namespace regex_detail

@@ -97,6 +97,13 @@ std::string pcre2_message(int code);
 // case-insensitive pattern); the caller then searches without a scout.
 Result<std::string> translate_for_scout(std::string_view pattern);
 
+// The form of a pattern that joins the scan set (scan_set.h), in RE2 syntax: its scout (or, for
+// a pattern that runs on RE2 and has none, its RE2 form) with every anchor (`^`, `$`, `\A`,
+// `\z`, `\Z`, `\G`) written as an empty group. It matches wherever the pattern does in a text
+// or in any part of it, whatever context the part keeps. Answers an error for a pattern that runs
+// on PCRE2 where translate_for_scout does.
+Result<std::string> translate_unanchored(std::string_view pattern, bool pcre_backend);
+
 }  // namespace kovra::regex_detail
 
 namespace kovra {
@@ -126,6 +133,13 @@ struct Regex::Impl {
   // a literal filter is remembered as (filter id << 1) | may match.
   std::vector<std::string> literals;
   mutable std::atomic<std::uint64_t> filter_answer{0};
+  // The pattern's number in the scan set (scan_set.h) plus one; 0 while it was never searched
+  // over a whole filtered text, kNotScanned when it stays out of the set.
+  static constexpr std::size_t kNotScanned = static_cast<std::size_t>(-1);
+  mutable std::atomic<std::size_t> scan_member{0};
+  // After a search that ran: a built-in pattern searched over the whole filtered text for the
+  // first time joins the scan set when it found nothing.
+  void note_search(std::string_view subject, std::size_t from, bool found) const;
 
   // A built-in pattern is translated at once and compiled on its back end at its first search
   // that the literal filter lets through.

@@ -15,6 +15,14 @@ void build(TextIndex& index, bool decode) {
   index.chars_before.resize(blocks);
   std::uint64_t count = 0;
   for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {  // most characters of most texts: no call
+      index.starts[i / 64] |= std::uint64_t{1} << (i % 64);
+      if (decode) index.chars[count] = byte;
+      ++count;
+      ++i;
+      continue;
+    }
     char32_t c;
     const std::size_t n = std::min(decode_at(text, i, c), text.size() - i);
     index.starts[i / 64] |= std::uint64_t{1} << (i % 64);
