@@ -86,6 +86,17 @@ std::size_t search_memory(std::size_t steps) {
   return std::clamp(steps * kPerStep, kLeast, kMost);
 }
 
+re2::RE2::Options re2_options(std::size_t max_mem) {
+  re2::RE2::Options opts;
+  opts.set_encoding(re2::RE2::Options::EncodingUTF8);
+  opts.set_longest_match(false);
+  opts.set_never_nl(false);
+  opts.set_dot_nl(false);
+  opts.set_log_errors(false);
+  if (max_mem != 0) opts.set_max_mem(static_cast<std::int64_t>(max_mem));
+  return opts;
+}
+
 std::optional<RegexMatch> re2_match(const re2::RE2& program, std::string_view subject,
                                     std::size_t from, std::size_t to, re2::RE2::Anchor anchor,
                                     std::size_t groups) {
@@ -160,13 +171,7 @@ void default_notice(std::string_view notice) {
 std::atomic<void (*)(std::string_view)> g_notice_hook{&default_notice};
 
 Result<std::unique_ptr<re2::RE2>> compile_re2(const std::string& pattern, std::size_t max_mem) {
-  re2::RE2::Options opts;
-  opts.set_encoding(re2::RE2::Options::EncodingUTF8);
-  opts.set_longest_match(false);
-  opts.set_never_nl(false);
-  opts.set_dot_nl(false);
-  opts.set_log_errors(false);
-  if (max_mem != 0) opts.set_max_mem(static_cast<int64_t>(max_mem));
+  const re2::RE2::Options opts = regex_detail::re2_options(max_mem);
   std::unique_ptr<re2::RE2> re;
   try {
     re = std::make_unique<re2::RE2>(pattern, opts);

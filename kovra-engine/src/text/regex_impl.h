@@ -74,6 +74,10 @@ inline constexpr std::uint32_t kPcre2CompileFlags =
 // reports, so it is kept no larger than the program needs.
 std::size_t search_memory(std::size_t steps);
 
+// RE2's options for the engine's patterns: UTF-8, first match (not longest), `.` without line
+// feeds, no logging; `max_mem` bytes for the compiled program when not 0.
+re2::RE2::Options re2_options(std::size_t max_mem);
+
 // One RE2 search of [from, to) of `subject` (the rest of the subject stays context for the
 // assertions), reporting the first `groups` capture groups.
 std::optional<RegexMatch> re2_match(const re2::RE2& program, std::string_view subject,

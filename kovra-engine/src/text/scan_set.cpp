@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "text/regex_impl.h"
+
 namespace kovra {
 namespace {
 
@@ -15,18 +17,7 @@ namespace {
 constexpr std::size_t kLongestMember = 4096;
 constexpr std::size_t kMostMembers = 128;
 // Memory of the compiled set and its DFA.
-constexpr std::int64_t kSetMemory = 32 << 20;
-
-re2::RE2::Options set_options() {
-  re2::RE2::Options opts;
-  opts.set_encoding(re2::RE2::Options::EncodingUTF8);
-  opts.set_longest_match(false);
-  opts.set_never_nl(false);
-  opts.set_dot_nl(false);
-  opts.set_log_errors(false);
-  opts.set_max_mem(kSetMemory);
-  return opts;
-}
+constexpr std::size_t kSetMemory = 32 << 20;
 
 struct Registry {
   std::mutex mutex;
@@ -46,7 +37,7 @@ Registry& registry() {
 std::optional<std::size_t> ScanSet::add(std::string_view unanchored) {
   if (unanchored.size() > kLongestMember) return std::nullopt;
   // Parsed once alone, so that a member the set cannot take never spoils the set.
-  re2::RE2::Set alone(set_options(), re2::RE2::UNANCHORED);
+  re2::RE2::Set alone(regex_detail::re2_options(kSetMemory), re2::RE2::UNANCHORED);
   const std::string member(unanchored);
   if (alone.Add(member, nullptr) < 0) return std::nullopt;
   Registry& r = registry();
@@ -64,7 +55,8 @@ std::shared_ptr<const std::vector<bool>> ScanSet::run(std::string_view text) {
     const std::lock_guard lock(r.mutex);
     if (r.members.empty()) return nullptr;
     if (r.compiled_count != r.members.size()) {
-      auto fresh = std::make_shared<re2::RE2::Set>(set_options(), re2::RE2::UNANCHORED);
+      auto fresh = std::make_shared<re2::RE2::Set>(regex_detail::re2_options(kSetMemory),
+                                                   re2::RE2::UNANCHORED);
       for (const std::string& member : r.members) {
         if (fresh->Add(member, nullptr) < 0) return nullptr;
       }
