@@ -45,6 +45,11 @@ Result<InferenceSession> build_ocr_session(const std::filesystem::path& model) {
   // Page sizes and recognition batch widths change from run to run; a memory pattern planned per
   // shape made the second page as slow as the first (bench/ocr_bench.cpp).
   if (set) set = options->disable_memory_pattern();
+  // The detector and the recogniser take their working memory from the environment's one arena
+  // (inference_environment.h): a page's detection and its recognition reuse the same memory
+  // instead of each keeping its own, fewer pages are touched for the first time and the peak is
+  // lower.
+  if (set) set = options->add_config_entry("session.use_env_allocators", "1");
   if (set)
     set = options->set_intra_op_threads(intra_op_thread_count(std::thread::hardware_concurrency()));
   if (!set) return fail(set.error());

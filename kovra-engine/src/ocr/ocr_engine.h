@@ -46,7 +46,7 @@ std::vector<std::string> ocr_characters(std::string_view text);
 
 // One CPU session for the model file at `model`: the CPU preferred, "mlas.disable_kleidiai" "0",
 // intra-op threads that sleep rather than spin when idle, as many as `intra_op_thread_count`, no
-// memory pattern planned per input shape (the runtime's arena serves every run). A
+// memory pattern planned per input shape, working memory from the environment's shared arena. A
 // missing file fails with "加载文字识别模型失败: PATH", cause "File at `PATH` does not exist",
 // without asking the runtime; a file the runtime rejects fails the same way with the runtime's
 // message as the cause. An option the runtime rejects, or an environment that cannot be made, gives

@@ -63,6 +63,14 @@ Result<InferenceEnvironment> inference_environment() {
   OrtPtr<OrtEnv> environment(raw);
   Result<void> telemetry = check_status(**api, (*api)->DisableTelemetryEvents(environment.get()));
   if (!telemetry) return fail(telemetry.error());
+  OrtMemoryInfo* raw_info = nullptr;
+  Result<void> info_made = check_status(
+      **api, (*api)->CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &raw_info));
+  if (!info_made) return fail(info_made.error());
+  const OrtPtr<OrtMemoryInfo> info(raw_info);
+  Result<void> shared = check_status(
+      **api, (*api)->CreateAndRegisterAllocator(environment.get(), info.get(), nullptr));
+  if (!shared) return fail(shared.error());
 
   cell.environment = InferenceEnvironment(environment.release(), OrtRelease{});
   return cell.environment;

@@ -15,7 +15,8 @@ namespace kovra {
 using InferenceEnvironment = std::shared_ptr<OrtEnv>;
 
 // The environment, created on first use (named "default", warnings and errors of the runtime
-// written to standard error, the library's usage reports switched off). On failure answers the
+// written to standard error, the library's usage reports switched off, one CPU arena registered
+// for the sessions that ask for the environment's allocators). On failure answers the
 // runtime's error (kind Model) and caches nothing, so a later call tries again. Safe to call from
 // any thread: two threads making the first call at once get the same, single environment.
 Result<InferenceEnvironment> inference_environment();
