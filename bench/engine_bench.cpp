@@ -12,6 +12,7 @@
 #include "corpus.h"
 #include "kovra/engine.h"
 #include "kovra/masking.h"
+#include "ocr_bench.h"
 #include "pdf_bench.h"
 #include "picture_bench.h"
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   if (kovra::bench::write_corpus(argc, argv)) return 0;
   if (kovra::bench::render_pdf_if_asked(argc, argv)) return 0;
   if (kovra::bench::picture_run_if_asked(argc, argv)) return 0;
+  if (kovra::bench::ocr_page_out_if_asked(argc, argv)) return 0;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,12 +2,16 @@
 // 200 dpi (1654 × 2339) with nine lines of Chinese text, and a scan of ten such pages read the way
 // document loading reads it (target <= 1.5 s a page and <= 8 s for ten, whole process; quote the
 // core count). The pages are rendered with pango-view before timing starts. Every iteration is
-// timed, the first (which warms the runtime up) included.
+// timed, the first (which warms the runtime up) included. `kovra_bench --ocr-page-out=FILE` writes
+// the first page as a PNG, for scripts/bench to time its recognition as a whole process.
+
+#include "ocr_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "kovra/document_loading.h"
 #include "kovra/ocr.h"
 #include "support/page_drawing.h"
+#include "support/picture_bytes.h"
 
 namespace kovra {
 namespace {
@@ -93,4 +98,22 @@ void BM_OcrTenA4Pages(benchmark::State& state) {
 BENCHMARK(BM_OcrTenA4Pages)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
+
+namespace bench {
+
+bool ocr_page_out_if_asked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!arg.starts_with("--ocr-page-out=")) continue;
+    const RgbImage page = a4_page(0);
+    std::ofstream(std::string(arg.substr(15)), std::ios::binary) << testing_support::png_bytes(
+        {.width = page.width,
+         .height = page.height,
+         .samples = std::string(page.pixels.begin(), page.pixels.end())});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace bench
 }  // namespace kovra
