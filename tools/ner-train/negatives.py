@@ -91,6 +91,24 @@ TEMPLATES = [
     "{header}：{word}",
     "{header}：{money}元（{word}）",
     "序号\t{header}\t{header}\n1\t{word}\t{money}\n2\t{word}\t{money}",
+    # A surname with a title or 小 / 老 is how people are addressed, not a name of its own.
+    "{surname1}{title_after}：{chat}",
+    "请{surname1}{title_after}{chat}",
+    "小{surname1}，{word}的事怎么样了？",
+    "老{surname1}说{word}要晚一点。",
+    "找{surname1}{title}问一下{header}。",
+    # Narration: verbs, numbers and time words between names.
+    "那天晚上我在家里看电视，听到外面有人吵架，就出去看了一眼。",
+    "当时大概是九点多，路上人不多，我只记得他穿了一件黑色外套。",
+    "{P}当场表示，愿意先把押金退回来。",
+    "会后大家合影留念，{P}为新成员颁发了证书。",
+    "我们一直等到十点半，后来{P}打电话说车坏在半路上了。",
+    "事情过去已经三个多月了，对方至今没有给出任何答复。",
+    "周六早上七点半在校门口集合，请家长提前准备好午餐和水。",
+    "我们多次打电话联系，却一直没有人接听。",
+    "请勿在楼道内堆放杂物，以免影响消防通道畅通。",
+    "本次维修预计需要三天，给大家带来不便，敬请谅解。",
+    "据了解，{P}从小在{city}长大，大学毕业后一直在外地工作。",
 ]
 
 
