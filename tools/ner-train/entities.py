@@ -9,7 +9,10 @@ import lists
 # Compound surnames beyond the engine's list, rarer ones a name model should still take as names.
 EXTRA_COMPOUND_SURNAMES = ["南宫", "西门", "独孤", "呼延", "百里", "闻人", "澹台", "公冶", "太史",
                            "轩辕", "钟离", "万俟", "濮阳", "赫连", "第五", "梁丘", "左丘", "东郭",
-                           "仲孙", "拓跋", "单于", "巫马", "公羊", "谷梁", "段干", "乐正"]
+                           "仲孙", "拓跋", "单于", "巫马", "公羊", "谷梁", "段干", "乐正",
+                           "鲜于", "闾丘", "淳于", "太叔", "公良", "漆雕", "壤驷", "司寇",
+                           "颛孙", "亓官", "公西", "宗政", "羊舌", "微生", "南门", "东门", "夹谷",
+                           "宰父", "归海", "呼衍", "子车"]
 
 ENGLISH_GIVEN = ["James", "Mary", "John", "Linda", "Robert", "Emily", "Michael", "Sarah", "David",
                  "Laura", "Daniel", "Grace", "Kevin", "Rachel", "Thomas", "Olivia", "Peter", "Chloe",
@@ -46,6 +49,34 @@ def _words(tag, min_len=2, max_len=4, limit=None):
     words = [w for w in lists.jieba_words()[tag] if min_len <= len(w) <= max_len
              and all("\u4e00" <= ch <= "\u9fff" for ch in w)]
     return words[:limit] if limit else words
+
+
+# Characters common in given names, by the register they lean to; a given name draws from one of
+# the two pools and the shared one. jieba's person words alone give many names no parent would
+# choose, which taught the model that any character may end a name.
+GIVEN_MALE = ("伟强磊军勇杰涛斌超明刚平辉鹏飞鑫波宇浩凯健俊帆旭龙峰建国文志海东晨博轩睿泽皓宸铭"
+              "昊航哲远立振群成永庆德武兵力新生祥福贵荣胜宏光亮岩松柏毅翔锋政清山江河彬豪恒晟"
+              "煜逸奕景霖卓骏伦耀坤康鸿启继承宗瀚弘楷锐钧林阳涵勋栋梁")
+GIVEN_FEMALE = ("芳娜敏静丽艳娟霞秀玲桂英兰凤红梅琳雪颖倩婷慧莹晶燕洁欣悦怡雯彤萱妍瑶璐蕾薇露月"
+                "桐诗琴婉丹蓉蓓菲茜萍晴岚媛姗韵馨语梦淑惠珍玉珠美艺依伊洋璇琪瑾蕊菁黛妮娅楠")
+GIVEN_SHARED = "嘉佳雨文宁安乐欣心明天云清志海春秋冬夏玉华金永德俊书可诗梓沐"
+GIVEN_LEADING = "子思若晓小一亦家"  # first of two characters only
+
+
+def natural_given_name(rng):
+    """A given name of one or two characters as people are named: common name characters, now and
+    then the same character twice."""
+    pool = (GIVEN_MALE if rng.random() < 0.5 else GIVEN_FEMALE) + GIVEN_SHARED
+    r = rng.random()
+    if r < 0.22:
+        return rng.choice(pool)
+    if r < 0.26:
+        return rng.choice(pool) * 2
+    first = rng.choice(pool + GIVEN_LEADING)
+    second = rng.choice(pool)
+    while second == first:
+        second = rng.choice(pool)
+    return first + second
 
 
 @functools.cache
@@ -100,9 +131,12 @@ def surname(rng):
 
 
 def chinese_name(rng):
-    two, one = _given_names()
     s = surname(rng)
-    given = rng.choice(one) if rng.random() < 0.25 else rng.choice(two)
+    if rng.random() < 0.7:
+        given = natural_given_name(rng)
+    else:
+        two, one = _given_names()
+        given = rng.choice(one) if rng.random() < 0.25 else rng.choice(two)
     name = s + given
     if len(name) == 2 and rng.random() < 0.12:  # two-character names are often spaced out
         name = name[0] + rng.choice(["　", " ", "  "]) + name[1]

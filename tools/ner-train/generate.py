@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Generates annotated training text: documents of many genres and registers (judgments, medical
 records, offer letters and e-mails, leases, loans, statements, chats, reports, notices and tables,
-minutes, résumés, mixed English and Chinese), their slots filled from entities.py. Writes JSON
-lines {"text": ..., "spans": [[start, end, "PERSON" | "ORG" | "LOC"], ...]} (character offsets).
+minutes, résumés, mixed English and Chinese, names with titles and in lists), their slots filled
+from entities.py, with sentences that put other words where names stand (negatives.py) mixed in.
+Writes JSON lines {"text": ..., "spans": [[start, end, "PERSON" | "ORG" | "LOC"], ...]}
+(character offsets).
 
   generate.py --out FILE --docs N --seed S
 """
@@ -13,6 +15,7 @@ import random
 import re
 
 import entities
+import negatives
 
 # Slots: {P} person, {O} organisation, {A} address are annotated; the rest are plain fillers.
 TEMPLATES = {
@@ -145,6 +148,40 @@ TEMPLATES = {
         "签名：{P}",
         "{P} {honor} 敬上",
     ],
+    "names_in_context": [
+        "{P}{title_after}：{chat}",
+        "{child}{kin_after}：{chat}",
+        "@{P} {chat}",
+        "{P}：@{P} {chat}",
+        "尊敬的{P}{title_after}：\n您好！",
+        "致{P}{title_after}：",
+        "{P}{title_after}您好！{chat}",
+        "感谢{P}{title_after}、{P}{title_after}对本次活动的支持。",
+        "获奖名单：{P}、{P}、{P}、{P}",
+        "{P}{sep}{P}{sep}{P}{sep}{P}",
+        "{P}　{P}　{P}",
+        "主讲人：{P}（{O}）",
+        "{P}（{dept}）、{P}（{dept}）",
+        "{P}（{job}）",
+        "导师：{P}{title_after}",
+        "由{P}{title_after}主持，{P}{title_after}作报告。",
+        "{P}同志任{O}{job}。",
+        "通讯员 {P} 记者 {P}",
+        "{P}表示，{topic}将于{date}完成。",
+        "据{P}介绍，{topic}已进入收尾阶段。",
+        "{P}说：“{chat}”",
+        "发件人：{P}\n发送时间：{date}\n收件人：{P}；{P}\n主题：{topic}",
+        "{P} <{mail}>",
+        "中标人：{O}，项目负责人：{P}",
+        "投诉人：{P}，联系电话：{phone}",
+        "被保险人：{P}  报案人：{P}  联系电话：{phone}",
+        "维修人员：{P}（{phone}）",
+        "{n}号楼{n}单元 {P} {phone}",
+        "{P}，{sex}，{age}岁，{job}。",
+        "{P}和{P}是{O}的同学。",
+        "{P}{title_after}的电话是{phone}。",
+        "请{P}、{P}两位{title_after}于{date}前回复。",
+    ],
     "plain": [
         "本合同一式两份，双方各执一份，自签字盖章之日起生效。",
         "请于{date}前将材料提交至{dept}，逾期不予受理。",
@@ -178,10 +215,23 @@ FILLERS = {
     "purpose": ["购房", "经营周转", "装修", "购车", "子女教育"],
     "memo": ["房租", "还款", "货款", "转账", "红包", "报销", "借款"],
     "room": ["三楼会议室", "第一会议室", "多功能厅", "305室", ""],
+    "title_after": ["先生", "女士", "老师", "教授", "主任", "经理", "医生", "律师", "同学", "师傅",
+                    "阿姨", "叔叔", "总", "书记", "局长", "院长", "博士", "工程师", "护士长", "处长",
+                    "科长", "校长", "主席", "会长", "董事长", "同志", "研究员", "副教授"],
+    "kin_after": ["妈妈", "爸爸", "奶奶", "爷爷", "外婆", "外公", "家长", "姐姐", "哥哥", "妈", "爸"],
+    "chat": ["收到", "好的", "收到，谢谢", "明白", "👍", "已提交", "没问题", "辛苦了", "好的，马上来",
+             "我晚点到", "已转账", "谢谢老师", "同意", "请假一天", "在路上了"],
+    "sep": ["、", "，", "/", " ", "；", "、", "、"],
 }
+
+# The share of sentences drawn from the negative sentences (negatives.py) in any genre.
+NEGATIVE_SHARE = 0.15
 
 
 def _filler(name, rng):
+    negative = negatives.filler(name, rng)
+    if negative is not None:
+        return negative
     if name == "P":
         return entities.person(rng)
     if name == "O":
@@ -258,7 +308,9 @@ def document(rng, max_chars=420):
     genres = [genre, genre, genre, rng.choice(list(TEMPLATES))]
     text, spans = "", []
     while len(text) < max_chars * rng.uniform(0.3, 1.0):
-        sentence, found = fill(rng.choice(TEMPLATES[rng.choice(genres)]), rng)
+        negative = rng.random() < NEGATIVE_SHARE
+        pool = negatives.TEMPLATES if negative else TEMPLATES[rng.choice(genres)]
+        sentence, found = fill(rng.choice(pool), rng)
         sep = "" if not text else rng.choice(["\n", "\n", "", " ", "\n\n"])
         offset = len(text) + len(sep)
         text += sep + sentence

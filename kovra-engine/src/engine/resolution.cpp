@@ -1,11 +1,13 @@
 // Span resolution: the driver that runs the passes in order, the passes that prepare the
-// findings for claiming (plaintiff and defendant, tab splits, trimming, organisations inside
-// persons, plausibility), the removal of contained spans and the organisation filter.
+// findings for claiming (plaintiff and defendant, splits at tabs and line breaks, trimming,
+// organisations inside persons, plausibility, model persons inside found names), the removal of
+// contained spans and the organisation filter.
 #include "engine/resolution.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -95,21 +97,32 @@ void drop_party_prefix(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
-// Model spans that ran across table cells are cut at their tabs; the cells after the first tab
-// become spans of their own.
-void split_at_tabs(std::vector<Span>& spans, const TextIndex& index) {
+// Whether a model span of this kind ends at the character: every kind at a tab (a table cell),
+// a person also at a line break (a name never runs on to the next line; a chat line's name is
+// often taken together with the end of the line before).
+bool breaks_model_span(Kind kind, char32_t c) {
+  if (c == U'\t') return true;
+  return kind == Kind::Person &&
+         (c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029' || c == U'\u0085');
+}
+
+// Model spans that ran across table cells (or, for persons, lines) are cut at the break; the
+// pieces after the first break become spans of their own.
+void split_at_breaks(std::vector<Span>& spans, const TextIndex& index) {
   const std::size_t original = spans.size();
   for (std::size_t i = 0; i < original; ++i) {
     if (spans[i].source != Source::Ner) continue;
     const Span span = spans[i];
+    const auto is_break = [&](char32_t c) { return breaks_model_span(span.kind, c); };
     const std::u32string_view text = chars_of(index, span.start, span.end);
-    const std::size_t tab = text.find(U'\t');
-    if (tab == std::u32string_view::npos) continue;
-    spans[i].end = span.start + tab;
-    std::uint64_t piece = span.start + tab + 1;
+    const auto first = std::find_if(text.begin(), text.end(), is_break);
+    if (first == text.end()) continue;
+    const auto offset = static_cast<std::uint64_t>(first - text.begin());
+    spans[i].end = span.start + offset;
+    std::uint64_t piece = span.start + offset + 1;
     while (piece <= span.end) {
       std::uint64_t piece_end = piece;
-      while (piece_end < span.end && index.chars[piece_end] != U'\t') ++piece_end;
+      while (piece_end < span.end && !is_break(index.chars[piece_end])) ++piece_end;
       if (piece_end > piece) spans.push_back(Span{piece, piece_end, span.kind, span.source});
       piece = piece_end + 1;
     }
@@ -215,6 +228,38 @@ void turn_names_with_departments_into_persons(std::vector<Span>& spans, const Te
   }
 }
 
+// A model person lying inside a longer person that the rules, the name list or the user found
+// adds nothing, and must never take its place (周若 inside 周若彤): it is dropped before claiming.
+// One of the same extent is left to claiming, which keeps the model's own finding when the name
+// list only repeats it. Found names sorted by start with the largest end so far answer "does a
+// name start at or before this span and reach its end?" in one search each.
+void drop_model_persons_inside_found_names(std::vector<Span>& spans) {
+  using Range = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<Range> names;
+  for (const Span& s : spans) {
+    if (s.kind == Kind::Person && s.source != Source::Ner && s.source != Source::Unsure)
+      names.emplace_back(s.start, s.end);
+  }
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  for (std::size_t k = 1; k < names.size(); ++k)
+    names[k].second = std::max(names[k].second, names[k - 1].second);
+  // The largest end among the names that start before `start` (or at it, when `at_start`).
+  const auto reach = [&](std::uint64_t start, bool at_start) -> std::optional<std::uint64_t> {
+    const auto after = at_start
+                           ? std::upper_bound(names.begin(), names.end(), Range{start, UINT64_MAX})
+                           : std::lower_bound(names.begin(), names.end(), Range{start, 0});
+    if (after == names.begin()) return std::nullopt;
+    return std::prev(after)->second;
+  };
+  std::erase_if(spans, [&](const Span& s) {
+    if (s.kind != Kind::Person || s.source != Source::Ner) return false;
+    const std::optional<std::uint64_t> from_start = reach(s.start, true);
+    const std::optional<std::uint64_t> from_before = reach(s.start, false);
+    return (from_start && *from_start > s.end) || (from_before && *from_before >= s.end);
+  });
+}
+
 void sort_by_start(std::vector<Span>& spans) {
   std::stable_sort(spans.begin(), spans.end(),
                    [](const Span& a, const Span& b) { return a.start < b.start; });
@@ -278,12 +323,13 @@ bool span_priority_less(const Span& a, const Span& b) {
 std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index) {
   drop_out_of_range(spans, index);
   drop_party_prefix(spans, index);
-  split_at_tabs(spans, index);
+  split_at_breaks(spans, index);
   trim_white_space(spans, index);
   cut_orgs_out_of_persons(spans, index);
   turn_names_with_departments_into_persons(spans, index);
   std::erase_if(spans,
                 [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
+  drop_model_persons_inside_found_names(spans);
   std::stable_sort(spans.begin(), spans.end(), span_priority_less);
 
   resolution::Claims claims = resolution::claim_spans(spans, index);

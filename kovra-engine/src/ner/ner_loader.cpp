@@ -47,6 +47,9 @@ Result<InferenceSession> open_session(InferenceEnvironment environment,
       options->set_intra_op_threads(ner_thread_count(std::thread::hardware_concurrency()));
   if (set) set = options->set_ep_selection_policy(OrtExecutionProviderDevicePolicy_PREFER_CPU);
   if (set) set = options->add_config_entry("mlas.disable_kleidiai", "0");
+  // Idle intra-op threads sleep instead of spinning: under load from other programs, spinning
+  // threads made detection with the model many times slower.
+  if (set) set = options->add_config_entry("session.intra_op.allow_spinning", "0");
   if (!set) return fail(set.error());
 
   const std::string context = std::string(ner_messages::kLoadFailed) + path_text(model);

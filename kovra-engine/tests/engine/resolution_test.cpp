@@ -138,6 +138,74 @@ TEST(ResolutionTest, ModelSpansAreSplitAtTabs) {
             std::vector<std::string>{"Person 张三\t李四"});
 }
 
+TEST(ResolutionTest, ModelPersonsAreSplitAtLineBreaks) {
+  run_cases({
+      {"chat name taken with the line before",
+       "通知\n王小明：收到",
+       {{"知\n王小明", Kind::Person, Source::Ner}},
+       {"Person 王小明"}},
+      {"names on successive lines",
+       "张三丰\r\n李四光",
+       {{"张三丰\r\n李四光", Kind::Person, Source::Ner}},
+       {"Person 张三丰", "Person 李四光"}},
+      {"a model address keeps its line break",
+       "北京市朝阳区\n建国路88号",
+       {{"北京市朝阳区\n建国路88号", Kind::Address, Source::Ner}},
+       {"Address 北京市朝阳区\n建国路88号"}},
+      {"a rule person is not split",
+       "张三\n李四",
+       {{"张三\n李四", Kind::Person}},
+       {"Person 张三\n李四"}},
+  });
+}
+
+// A model person inside a name found otherwise must leave that name whole and keep its source.
+TEST(ResolutionTest, ModelPersonsInsideFoundNamesNeverReplaceThem) {
+  struct SourcedCase {
+    std::string name;
+    std::string text;
+    std::vector<Finding> findings;
+    std::vector<std::string> expected;  // "Kind text source"
+  };
+  const std::vector<SourcedCase> cases = {
+      {"model cuts the name short",
+       "发件人：周若彤",
+       {{"周若", Kind::Person, Source::Ner}, {"周若彤", Kind::Person}},
+       {"Person 周若彤 Rule"}},
+      {"model takes the end of the name",
+       "发件人：周若彤",
+       {{"周若彤", Kind::Person}, {"若彤", Kind::Person, Source::Ner}},
+       {"Person 周若彤 Rule"}},
+      {"model finds the same name",
+       "发件人：周若彤",
+       {{"周若彤", Kind::Person, Source::Ner}, {"周若彤", Kind::Person}},
+       {"Person 周若彤 Rule"}},
+      {"name list mention",
+       "周若彤女士您好",
+       {{"周若", Kind::Person, Source::Ner}, {"周若彤", Kind::Person, Source::Dict}},
+       {"Person 周若彤 Dict"}},
+      {"model name beside a found name is kept",
+       "周若彤王子涵",
+       {{"周若彤", Kind::Person}, {"王子涵", Kind::Person, Source::Ner}},
+       {"Person 周若彤 Rule", "Person 王子涵 Ner"}},
+      {"an implausible rule span protects nothing",
+       "张三性别男",
+       {{"张三性别", Kind::Person}, {"张三", Kind::Person, Source::Ner}},
+       {"Person 张三 Ner"}},
+  };
+  for (const SourcedCase& c : cases) {
+    const TextIndex index = index_text(c.text);
+    std::vector<Span> spans;
+    for (const Finding& f : c.findings) spans.push_back(locate(c.text, index, f));
+    std::vector<std::string> got;
+    for (const Span& s : resolve_spans(spans, index)) {
+      got.push_back(std::string(kind_name(s.kind)) + " " + text_slice(index, s.start, s.end) + " " +
+                    std::string(source_name(s.source)));
+    }
+    EXPECT_EQ(got, c.expected) << c.name << ": " << c.text;
+  }
+}
+
 TEST(ResolutionTest, ClaimingGivesEachCharacterOneOwner) {
   run_cases({
       {"same kind joins into one span",
