@@ -1,13 +1,12 @@
 // Span resolution: the driver that runs the passes in order, the passes that prepare the
 // findings for claiming (plaintiff and defendant, splits at tabs and line breaks, trimming,
-// organisations inside persons, plausibility, model persons inside found names), the removal of
-// contained spans and the organisation filter.
+// organisations inside persons, plausibility), the removal of contained spans and the
+// organisation filter.
 #include "engine/resolution.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -228,38 +227,6 @@ void turn_names_with_departments_into_persons(std::vector<Span>& spans, const Te
   }
 }
 
-// A model person lying inside a longer person that the rules, the name list or the user found
-// adds nothing, and must never take its place (周若 inside 周若彤): it is dropped before claiming.
-// One of the same extent is left to claiming, which keeps the model's own finding when the name
-// list only repeats it. Found names sorted by start with the largest end so far answer "does a
-// name start at or before this span and reach its end?" in one search each.
-void drop_model_persons_inside_found_names(std::vector<Span>& spans) {
-  using Range = std::pair<std::uint64_t, std::uint64_t>;
-  std::vector<Range> names;
-  for (const Span& s : spans) {
-    if (s.kind == Kind::Person && s.source != Source::Ner && s.source != Source::Unsure)
-      names.emplace_back(s.start, s.end);
-  }
-  if (names.empty()) return;
-  std::sort(names.begin(), names.end());
-  for (std::size_t k = 1; k < names.size(); ++k)
-    names[k].second = std::max(names[k].second, names[k - 1].second);
-  // The largest end among the names that start before `start` (or at it, when `at_start`).
-  const auto reach = [&](std::uint64_t start, bool at_start) -> std::optional<std::uint64_t> {
-    const auto after = at_start
-                           ? std::upper_bound(names.begin(), names.end(), Range{start, UINT64_MAX})
-                           : std::lower_bound(names.begin(), names.end(), Range{start, 0});
-    if (after == names.begin()) return std::nullopt;
-    return std::prev(after)->second;
-  };
-  std::erase_if(spans, [&](const Span& s) {
-    if (s.kind != Kind::Person || s.source != Source::Ner) return false;
-    const std::optional<std::uint64_t> from_start = reach(s.start, true);
-    const std::optional<std::uint64_t> from_before = reach(s.start, false);
-    return (from_start && *from_start > s.end) || (from_before && *from_before >= s.end);
-  });
-}
-
 void sort_by_start(std::vector<Span>& spans) {
   std::stable_sort(spans.begin(), spans.end(),
                    [](const Span& a, const Span& b) { return a.start < b.start; });
@@ -329,7 +296,6 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
   turn_names_with_departments_into_persons(spans, index);
   std::erase_if(spans,
                 [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });
-  drop_model_persons_inside_found_names(spans);
   std::stable_sort(spans.begin(), spans.end(), span_priority_less);
 
   resolution::Claims claims = resolution::claim_spans(spans, index);
