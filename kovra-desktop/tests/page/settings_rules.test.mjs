@@ -140,7 +140,10 @@ test('scope switches, the industry bar and strict mode save the settings', async
     assert.equal(await page.evaluate(() => state.strict), true);
     await page.click('#strictMode');
     await waitToast(page, '已关闭严格模式：拿不准的地方用虚线标出，由你确认');
-    assert.equal(await page.evaluate(() => state.strict), false);
+    // The toast comes before the view has read the saved settings back; a read begun after the
+    // first click may still bring the earlier value in the meantime.
+    await page.waitForFunction(() => state.strict === false && !$('#strictMode').checked);
+    assert.equal((await settings(page)).strict, false);
 
     await page.click('#industryTune');
     await page.waitForSelector('#view-dict.active');
