@@ -1,28 +1,62 @@
 #include "runtime/ort_api.h"
 
+#include <dlfcn.h>
+
 #include <utility>
 
 namespace kovra {
 
 namespace {
 
-// The table, or null when the library does not offer our version. Never fails after the first
-// look-up; the library stays loaded for the whole process (it is linked).
-const OrtApi* lookup_api() {
-  static const OrtApi* const api = OrtGetApiBase()->GetApi(kOrtApiVersion);
-  return api;
+// Where the build found the library (the set-up's copy); otherwise the system's search.
+constexpr const char* kLibraryPath = KOVRA_ONNXRUNTIME_LIBRARY;
+constexpr const char* kLibraryName = "libonnxruntime.so.1";
+
+// The library, opened on first use rather than at start: it is large, and a process that never
+// runs a model (most runs of detection without the named-entity model) never maps or relocates
+// it. Kept open for the whole process.
+struct Library {
+  const OrtApiBase* base = nullptr;
+  const OrtApi* api = nullptr;  // null when the library does not offer our version
+  std::string error;            // why the library could not be opened, when `base` is null
+};
+
+const Library& library() {
+  static const Library loaded = [] {
+    Library library;
+    void* handle = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* reason = dlerror();
+      library.error = reason != nullptr ? reason : kLibraryName;
+      return library;
+    }
+    using GetApiBase = const OrtApiBase* (*)();
+    const auto get_api_base = reinterpret_cast<GetApiBase>(dlsym(handle, "OrtGetApiBase"));
+    if (get_api_base == nullptr) {
+      library.error = std::string(kLibraryName) + " has no OrtGetApiBase";
+      return library;
+    }
+    library.base = get_api_base();
+    library.api = library.base->GetApi(kOrtApiVersion);
+    return library;
+  }();
+  return loaded;
 }
 
 }  // namespace
 
 Result<const OrtApi*> ort_api() {
-  const OrtApi* api = lookup_api();
-  if (api == nullptr) {
+  const Library& loaded = library();
+  if (loaded.base == nullptr) {
+    return fail(runtime_error("the ONNX Runtime library could not be loaded: " + loaded.error));
+  }
+  if (loaded.api == nullptr) {
     return fail(runtime_error("the ONNX Runtime library does not offer API version " +
                               std::to_string(kOrtApiVersion) + " (it is version " +
-                              OrtGetApiBase()->GetVersionString() + ")"));
+                              loaded.base->GetVersionString() + ")"));
   }
-  return api;
+  return loaded.api;
 }
 
 Error runtime_error(std::string message) {
@@ -39,7 +73,7 @@ Result<void> check_status(const OrtApi& api, OrtStatus* status) {
 // A handle exists only after the table was found, so the table is there when it is released.
 #define KOVRA_ORT_RELEASE(Type)                                   \
   void OrtRelease::operator()(Ort##Type* handle) const noexcept { \
-    if (handle != nullptr) lookup_api()->Release##Type(handle);   \
+    if (handle != nullptr) library().api->Release##Type(handle);  \
   }
 
 KOVRA_ORT_RELEASE(Env)

@@ -19,8 +19,9 @@ namespace kovra {
 inline constexpr std::uint32_t kOrtApiVersion = 29;
 static_assert(ORT_API_VERSION >= kOrtApiVersion, "the ONNX Runtime headers are too old");
 
-// The runtime's function table for `kOrtApiVersion`, or an error (kind Model) when the loaded
-// library does not offer that version. Looked up once; safe to call from any thread.
+// The runtime's function table for `kOrtApiVersion`, or an error (kind Model) when the library
+// cannot be opened or does not offer that version. The library is opened on the first call and
+// looked up once; safe to call from any thread.
 Result<const OrtApi*> ort_api();
 
 // An error of kind Model with the given message: how the binding reports runtime failures.
