@@ -52,9 +52,9 @@ Result<InferenceEnvironment> inference_environment() {
   std::lock_guard lock(cell.mutex);
   if (cell.environment) return cell.environment;
 
+  setenv(kUsageReportsOff, "1", /*overwrite=*/1);
   Result<const OrtApi*> api = ort_api();
   if (!api) return fail(api.error());
-  setenv(kUsageReportsOff, "1", /*overwrite=*/1);
   OrtEnv* raw = nullptr;
   Result<void> created = check_status(
       **api, (*api)->CreateEnvWithCustomLogger(log_runtime_message, nullptr,
