@@ -145,7 +145,9 @@ test('a folder and a dropped file run as one batch with live rows, copies under 
 test('stopping ends the run after the current file; refusals and duplicates are told', async () => {
   await withPage(async (page) => {
     const files = {};
-    for (let i = 1; i <= 30; i++) files[`文件${String(i).padStart(2, '0')}.txt`] = TEXT.repeat(200);
+    // Files large enough that the stop, sent when the first one starts, arrives before the last
+    // one is done even on a loaded machine.
+    for (let i = 1; i <= 30; i++) files[`文件${String(i).padStart(2, '0')}.txt`] = TEXT.repeat(1000);
     const root = tree('stop', files);
     await showTab(page, 'batch');
     await host.dialog(Object.keys(files).map((f) => path.join(root, f)));
