@@ -14,6 +14,7 @@
 
 #include "app/startup.h"
 #include "kovra/engine.h"
+#include "kovra/json_record.h"
 #include "kovra/kinds.h"
 #include "kovra/mapping_file.h"
 #include "kovra/masking.h"
@@ -43,45 +44,9 @@ std::optional<std::string> read_stdin() {
   return text;
 }
 
-// Appends `text` as a JSON string, escaped as nlohmann::json's dump() escapes it: quote,
-// backslash and the control characters, the rest (non-ASCII too) as it is.
+// Appends `text` as a JSON string, written as every JSON record of kovra is.
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  out += write_compact(Json(text));
 }
 
 void append_number(std::string& out, std::uint64_t n) {
