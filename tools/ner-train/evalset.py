@@ -1,12 +1,18 @@
 #!/usr/bin/python3
-"""The frozen evaluation set: documents in eval/ written for the purpose, in genres and by
-writers the generator does not imitate, with entities marked inline as [[P:name]], [[O:org]] and
-[[A:address]]. Never trained on. eval/SHA256SUMS pins every document; `evalset.py --check`
-verifies the pins and the annotations (well-formed marks, known types, and no annotated text that
-also stands unannotated elsewhere in the same document).
+"""The frozen document sets the model is measured on, with entities marked inline as
+[[P:name]], [[O:org]] and [[A:address]]; never trained on.
+- eval/ is the evaluation set: documents written for the purpose by other hands than the
+  generator's, in other genres, and never read while the generator or the model was worked on.
+  Its figures are the model's measured quality.
+- dev/ is the development set: an earlier evaluation set whose misses have been read while the
+  generator was extended, so its figures are kinder than a blind set's.
+Each folder's SHA256SUMS pins its documents; `evalset.py --check` verifies the pins and the
+annotations (well-formed marks, known types, and no annotated text that also stands unannotated
+elsewhere in the same document) of both sets.
 
-  evalset.py --check        exit 1 on any problem
-  evalset.py --freeze       rewrite eval/SHA256SUMS (only when the set is deliberately changed)
+  evalset.py --check                  exit 1 on any problem
+  evalset.py --freeze --set NAME      rewrite NAME/SHA256SUMS (only when a set is deliberately
+                                      changed)
 """
 
 import argparse
@@ -16,8 +22,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EVAL_DIR = os.path.join(HERE, "eval")
-SUMS = os.path.join(EVAL_DIR, "SHA256SUMS")
+SETS = ("eval", "dev")
 TYPES = {"P": "PERSON", "O": "ORG", "A": "LOC"}
 _MARK = re.compile(r"\[\[([A-Z]):([^\[\]]+?)\]\]")
 
@@ -62,36 +67,47 @@ def unannotated_repeats(text, spans):
     return problems
 
 
-def documents():
-    """[(file name, text, spans)] of the set, in name order."""
+def _folder(which):
+    return os.path.join(HERE, which)
+
+
+def documents(which="eval"):
+    """[(file name, text, spans)] of a set, in name order."""
     out = []
-    for name in sorted(os.listdir(EVAL_DIR)):
+    for name in sorted(os.listdir(_folder(which))):
         if name.endswith(".txt"):
-            with open(os.path.join(EVAL_DIR, name), encoding="utf-8") as f:
+            with open(os.path.join(_folder(which), name), encoding="utf-8") as f:
                 text, spans = parse(f.read())
             out.append((name, text, spans))
     return out
 
 
-def _digests():
-    return {name: hashlib.sha256(open(os.path.join(EVAL_DIR, name), "rb").read()).hexdigest()
-            for name in sorted(os.listdir(EVAL_DIR)) if name.endswith(".txt")}
+def _digests(folder):
+    return {name: hashlib.sha256(open(os.path.join(folder, name), "rb").read()).hexdigest()
+            for name in sorted(os.listdir(folder)) if name.endswith(".txt")}
 
 
-def check():
+def _sums(which):
+    return os.path.join(_folder(which), "SHA256SUMS")
+
+
+def check(which):
+    """Problems of one set: pins that differ, malformed marks, annotated texts left unannotated."""
+    folder = _folder(which)
     problems = []
     try:
-        pinned = dict(reversed(line.split()) for line in open(SUMS, encoding="utf-8") if line.strip())
+        with open(_sums(which), encoding="utf-8") as f:
+            pinned = dict(reversed(line.split()) for line in f if line.strip())
     except FileNotFoundError:
         pinned = {}
-        problems.append("eval/SHA256SUMS missing")
-    if pinned and pinned != _digests():
-        problems.append("eval/ differs from eval/SHA256SUMS")
-    for name in sorted(os.listdir(EVAL_DIR)):
+        problems.append(f"{which}/SHA256SUMS missing")
+    if pinned and pinned != _digests(folder):
+        problems.append(f"{which}/ differs from {which}/SHA256SUMS")
+    for name in sorted(os.listdir(folder)):
         if not name.endswith(".txt"):
             continue
         try:
-            text, spans = parse(open(os.path.join(EVAL_DIR, name), encoding="utf-8").read())
+            text, spans = parse(open(os.path.join(folder, name), encoding="utf-8").read())
         except ValueError as error:
             problems.append(f"{name}: {error}")
             continue
@@ -103,19 +119,25 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--freeze", action="store_true")
+    parser.add_argument("--set", choices=SETS, help="the set to freeze")
     args = parser.parse_args()
     if args.freeze:
-        with open(SUMS, "w", encoding="utf-8") as f:
-            f.writelines(f"{digest}  {name}\n" for name, digest in _digests().items())
-    problems = check()
-    for p in problems:
-        print(p, file=sys.stderr)
-    counts = {}
-    for _, _, spans in documents():
-        for _, _, kind in spans:
-            counts[kind] = counts.get(kind, 0) + 1
-    print(f"{len(documents())} documents, entities {counts}")
-    return 1 if problems else 0
+        if not args.set:
+            parser.error("--freeze needs --set")
+        with open(_sums(args.set), "w", encoding="utf-8") as f:
+            f.writelines(f"{digest}  {name}\n" for name, digest in _digests(_folder(args.set)).items())
+    failed = False
+    for which in SETS:
+        problems = check(which)
+        for p in problems:
+            print(p, file=sys.stderr)
+        failed = failed or bool(problems)
+        counts = {}
+        for _, _, spans in documents(which):
+            for _, _, kind in spans:
+                counts[kind] = counts.get(kind, 0) + 1
+        print(f"{which}: {len(documents(which))} documents, entities {counts}")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Measures the engine on the frozen evaluation set: every document is run through the real
+"""Measures the engine on a frozen document set (evalset.py; the evaluation set unless --set
+dev): every document is run through the real
 engine (`kovra-probe detect`), once with the model folder and once without a model (rules, word
 lists and organisation detector alone), and its persons, organisations and addresses are compared
 with the annotations. Entity-level precision, recall and F1 per kind: "exact" counts a finding
 only with the annotated boundaries, "overlap" counts a finding that overlaps an annotation of its
 kind (and an annotation found by one).
 
-  evaluate.py --probe build/tools/kovra-probe/kovra-probe --models tools/ner-train/model
+  evaluate.py --probe build/tools/kovra-probe/kovra-probe --models tools/ner-train/model [--set dev]
 """
 
 import argparse
@@ -62,14 +63,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
     parser.add_argument("--models", required=True)
-    parser.add_argument("--misses", action="store_true", help="list missed and wrong entities")
+    parser.add_argument("--set", choices=evalset.SETS, default="eval")
+    parser.add_argument("--misses", action="store_true",
+                        help="list missed and wrong entities (development set only: the "
+                             "evaluation set stays unread)")
     args = parser.parse_args()
-    problems = evalset.check()
+    if args.misses and args.set != "dev":
+        parser.error("--misses lists the development set's entities only (--set dev)")
+    problems = evalset.check(args.set)
     if problems:
         print("\n".join(problems), file=sys.stderr)
         return 1
     with_model, rules_only = [], []
-    for name, text, spans in evalset.documents():
+    for name, text, spans in evalset.documents(args.set):
         gold = [(s, e, KINDS[k]) for s, e, k in spans]
         found = detect(args.probe, args.models, text)
         with_model.append((gold, found))

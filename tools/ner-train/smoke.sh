@@ -2,7 +2,7 @@
 # A quick run of the whole training pipeline on a few documents: generate, build the vocabulary,
 # train a few steps, export, quantise, and load the result through the engine (kovra-probe detect
 # with the model folder), which must answer without a loading error. Also checks the evaluation
-# set against its pins. Usage: smoke.sh KOVRA_PROBE
+# and development sets against their pins. Usage: smoke.sh KOVRA_PROBE
 set -euo pipefail
 probe="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
