@@ -21,6 +21,9 @@
 namespace kovra {
 namespace {
 
+bool is_open_bracket(char32_t c) { return c == U'(' || c == U'（'; }
+bool is_close_bracket(char32_t c) { return c == U')' || c == U'）'; }
+
 using resolution::chars_of;
 using resolution::is_soft_kind;
 
@@ -135,15 +138,18 @@ void trim_white_space(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
-// The rule-found person names, for the question "which is the first name in list order that
-// starts before a position, runs past it and ends before a limit?". Names sorted by start with
-// the largest end so far: the walk back from a position stops at the first name from which no
-// earlier one reaches the position, so it visits only the names around it.
+// The person names found by the rules, and those found by the model that a bracket follows, for
+// the question "which is the first name in list order that starts before a position, runs past
+// it and ends before a limit?". Names sorted by start with the largest end so far: the walk back
+// from a position stops at the first name from which no earlier one reaches the position, so it
+// visits only the names around it.
 class PersonRanges {
  public:
-  explicit PersonRanges(const std::vector<Span>& spans) {
+  PersonRanges(const std::vector<Span>& spans, const TextIndex& index) {
     for (const Span& s : spans) {
-      if (s.kind == Kind::Person && s.source == Source::Rule) {
+      if (s.kind == Kind::Person &&
+          (s.source == Source::Rule || (s.source == Source::Ner && s.end < index.size() &&
+                                        is_open_bracket(index.chars[s.end])))) {
         names_.push_back(Name{s.start, s.end, names_.size()});
       }
     }
@@ -188,17 +194,28 @@ class PersonRanges {
 };
 
 // An organisation that begins inside a rule-found person name begins after the name (and after
-// an opening parenthesis there).
+// an opening parenthesis there). So does one that begins inside a model-found name followed by a
+// bracket: 梅若兰（某某科技有限公司） is a person and the organisation she is with. A closing
+// parenthesis that the organisation then ends with, and that no opening one inside it matches,
+// is left out as well.
 void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
-  const PersonRanges persons(spans);
+  const PersonRanges persons(spans, index);
   if (persons.empty()) return;
   for (Span& s : spans) {
     if (s.kind != Kind::Org || s.source == Source::User) continue;
     const std::optional<std::uint64_t> end = persons.first_end_across(s.start, s.end);
     if (!end) continue;
     s.start = *end;
-    while (s.start < s.end && (index.chars[s.start] == U'(' || index.chars[s.start] == U'（'))
+    bool skipped_open = false;
+    while (s.start < s.end && is_open_bracket(index.chars[s.start])) {
       ++s.start;
+      skipped_open = true;
+    }
+    if (!skipped_open || s.end - s.start < 2 || !is_close_bracket(index.chars[s.end - 1])) continue;
+    const std::u32string_view text = chars_of(index, s.start, s.end);
+    if (std::ranges::count_if(text, is_close_bracket) >
+        std::ranges::count_if(text, is_open_bracket))
+      --s.end;
   }
 }
 
