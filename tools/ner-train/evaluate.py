@@ -12,12 +12,24 @@ kind (and an annotation found by one).
 
 import argparse
 import json
+import re
 import subprocess
 import sys
 
 import evalset
+import negatives
 
 KINDS = {"PERSON": "Person", "ORG": "Org", "LOC": "Address"}
+
+# How people are addressed without their name (王老师, 欧阳总, 小李): the annotations leave these
+# out, while the rules report them as persons on purpose. The "title forms aside" line does not
+# count such findings at all, where they overlap no annotated name.
+_TITLE_FORM = re.compile(
+    r"^(?:[小老]\S|\S{1,2}(?:" +
+    "|".join(sorted(set(negatives.TITLES) | {
+        "先生", "女士", "小姐", "总", "师傅", "阿姨", "叔叔", "姐", "哥", "教授", "同学", "同志",
+        "科长", "处长", "局长", "书记", "部长", "主席", "博士", "工", "总监", "董", "警官", "法官"},
+        key=len, reverse=True)) + r"))$")
 
 
 def detect(probe, models, text):
@@ -41,6 +53,25 @@ def score(gold, found, kind, overlap):
     else:
         hit_f = hit_g = len(set(g) & set(f))
     return hit_f, len(f), hit_g, len(g)
+
+
+def without_title_forms(text, gold, found):
+    """The findings less the persons that are only a title form and overlap no annotated person."""
+    names = [(s, e) for s, e, k in gold if k == "Person"]
+    return [(s, e, k) for s, e, k in found
+            if not (k == "Person" and _TITLE_FORM.match(text[s:e]) and
+                    not any(s < ge and gs < e for gs, ge in names))]
+
+
+def person_line(results, out):
+    hf = nf = hg = ng = 0
+    for gold, found in results:
+        a, b, c, d = score(gold, found, "Person", False)
+        hf, nf, hg, ng = hf + a, nf + b, hg + c, ng + d
+    p = hf / nf if nf else 0.0
+    r = hg / ng if ng else 0.0
+    f1 = 2 * p * r / (p + r) if p + r else 0.0
+    print(f"  Person   exact, title forms aside {p:6.3f} {r:6.3f} {f1:6.3f}  ({nf}/{ng})", file=out)
 
 
 def table(results, title, out):
@@ -74,12 +105,15 @@ def main():
     if problems:
         print("\n".join(problems), file=sys.stderr)
         return 1
-    with_model, rules_only = [], []
+    with_model, rules_only, with_model_names, rules_only_names = [], [], [], []
     for name, text, spans in evalset.documents(args.set):
         gold = [(s, e, KINDS[k]) for s, e, k in spans]
         found = detect(args.probe, args.models, text)
+        alone = detect(args.probe, "/nonexistent", text)
         with_model.append((gold, found))
-        rules_only.append((gold, detect(args.probe, "/nonexistent", text)))
+        rules_only.append((gold, alone))
+        with_model_names.append((gold, without_title_forms(text, gold, found)))
+        rules_only_names.append((gold, without_title_forms(text, gold, alone)))
         if args.misses:
             fset = set(found)
             for s, e, k in gold:
@@ -90,7 +124,9 @@ def main():
                 if k in KINDS.values() and (s, e, k) not in gset:
                     print(f"  extra {name} {k} {text[s:e]!r}")
     table(with_model, "rules and model", sys.stdout)
+    person_line(with_model_names, sys.stdout)
     table(rules_only, "rules alone", sys.stdout)
+    person_line(rules_only_names, sys.stdout)
     return 0
 
 
