@@ -33,7 +33,8 @@ def main():
     withheld = {t for t in args.withhold.split(",") if t}
     saved = torch.load(args.weights)
     c = saved["config"]
-    model = Tagger(c["vocab_size"], c["labels"], c["width"], c["layers"], c["heads"], c["hidden"])
+    model = Tagger(c["vocab_size"], c["labels"], c["width"], c["layers"], c["heads"], c["hidden"],
+                   local=c.get("local", 0))
     model.load_state_dict(saved["state"])
     model.eval()
     for layer in model.layers:  # the engine runs one text at a time

@@ -51,6 +51,14 @@ TITLES = ["经理", "主任", "老师", "班主任", "校长", "院长", "主管
           "律师", "助理", "秘书", "专员", "店长", "店员", "物业", "房东", "业主", "家长", "群主",
           "审核员", "值班员", "负责人", "联系人", "经办人", "采购员", "顾问", "领导", "同事"]
 
+# Thanks, greetings and requests that stand before a title in chats (谢谢老师, 欢迎付老师).
+COURTESY = ["谢谢", "感谢", "欢迎", "辛苦", "麻烦", "恭喜", "祝贺", "拜托", "请问", "打扰",
+            "收到", "好的", "明白", "同意", "支持", "理解", "抱歉", "欢送"]
+
+# Nouns for roles and groups that head a line or a list like a name would.
+ROLES = ["嘉宾", "学生", "家长", "同学", "各位", "大家", "领导", "评委", "观众", "志愿者", "代表",
+         "主持人", "发言人", "获奖者", "新生", "校友", "老师们", "同学们", "住户", "业主们"]
+
 TEMPLATES = [
     "电话：{phone}  传真：{landline}",
     "传真：{landline}\n邮编：{postcode}",
@@ -96,6 +104,14 @@ TEMPLATES = [
     "请{surname1}{title_after}{chat}",
     "小{surname1}，{word}的事怎么样了？",
     "老{surname1}说{word}要晚一点。",
+    "{courtesy}{title}！",
+    "收到，{courtesy}{title}",
+    "{courtesy}{surname1}{title_after}，以后请多关照。",
+    "{P}{title_after}：{courtesy}大家，{courtesy}！",
+    "{role}：{P}",
+    "{role}致辞：{P}（{dept}）",
+    "{role}代表{P}发言，{role}们{courtesy}。",
+    "请各位{role}{word}前{courtesy}一下。",
     "找{surname1}{title}问一下{header}。",
     # Narration: verbs, numbers and time words between names.
     "那天晚上我在家里看电视，听到外面有人吵架，就出去看了一眼。",
@@ -147,6 +163,10 @@ def filler(name, rng):
         return rng.choice(["temu.com", "shop.example.com", "mail.example.cn", "example.com"])
     if name == "product":
         return rng.choice(PRODUCTS)
+    if name == "courtesy":
+        return rng.choice(COURTESY)
+    if name == "role":
+        return rng.choice(ROLES)
     if name == "title":
         return rng.choice(TITLES)
     if name == "landline":

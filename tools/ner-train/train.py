@@ -69,6 +69,8 @@ def main():
     parser.add_argument("--width", type=int, default=128)
     parser.add_argument("--layers", type=int, default=2)
     parser.add_argument("--hidden", type=int, default=256)
+    parser.add_argument("--local", type=int, default=5,
+                        help="width of each layer's per-channel convolution (0: none)")
     parser.add_argument("--resume", help="weights of an earlier run to continue from")
     parser.add_argument("--lr", type=float, default=2e-3)
     args = parser.parse_args()
@@ -79,12 +81,13 @@ def main():
     vocab, longest = tokens.load_vocab(args.vocab)
     data = examples(args.data, vocab, longest)
     config = {"vocab_size": len(vocab), "labels": len(tokens.LABELS), "width": args.width,
-              "layers": args.layers, "heads": 4, "hidden": args.hidden}
+              "layers": args.layers, "heads": 4, "hidden": args.hidden,
+              "local": args.local}
     if args.resume:
         saved = torch.load(args.resume)
         config = saved["config"]
     model = Tagger(config["vocab_size"], config["labels"], config["width"], config["layers"],
-                   config["heads"], config["hidden"])
+                   config["heads"], config["hidden"], local=config.get("local", 0))
     if args.resume:
         model.load_state_dict(saved["state"])
     optimiser = torch.optim.AdamW(model.parameters(), lr=args.lr, weight_decay=0.01)
