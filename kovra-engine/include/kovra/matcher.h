@@ -58,11 +58,10 @@ class Matcher {
   struct Node {
     std::uint32_t first_edge = 0;  // index into edges_ of the node's first outgoing edge
     std::uint32_t edge_count = 0;
-    std::uint32_t depth = 0;          // length in bytes of the (reversed) prefix of this node
-    std::uint32_t fail = 0;           // node of the longest proper suffix that is in the trie
-    std::uint32_t output = kNone;     // deepest node on the fail chain (itself first) ending a word
-    std::uint32_t pattern = kNone;    // first-added word that ends here, kNone when none
-    std::uint32_t ascii_row = kNone;  // row of ascii_next_, kNone when the node has none
+    std::uint32_t depth = 0;        // length in bytes of the (reversed) prefix of this node
+    std::uint32_t fail = 0;         // node of the longest proper suffix that is in the trie
+    std::uint32_t output = kNone;   // deepest node on the fail chain (itself first) ending a word
+    std::uint32_t pattern = kNone;  // first-added word that ends here, kNone when none
   };
   struct Edge {
     unsigned char byte;
@@ -78,9 +77,6 @@ class Matcher {
   std::vector<Node> nodes_;                     // nodes_[0] is the root
   std::vector<Edge> edges_;                     // sorted by byte within each node
   std::array<std::uint32_t, 256> root_next_{};  // dense transitions of the root
-  // Dense transitions on ASCII bytes (128 a row) of the shallowest nodes reached by ASCII bytes
-  // alone: Latin text keeps the search among them.
-  std::vector<std::uint32_t> ascii_next_;
   std::size_t pattern_count_ = 0;
   std::size_t longest_ = 0;  // bytes of the longest word
   bool fold_ = false;

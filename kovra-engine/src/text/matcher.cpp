@@ -6,13 +6,6 @@
 #include "kovra/text.h"
 
 namespace kovra {
-namespace {
-
-// The ASCII bytes, and the most nodes given a dense row of transitions on them (128 KiB).
-constexpr unsigned kAsciiBytes = 128;
-constexpr std::size_t kAsciiRows = 256;
-
-}  // namespace
 
 Matcher Matcher::build(const std::vector<std::string>& words, Options options) {
   Matcher m;
@@ -74,23 +67,6 @@ Matcher Matcher::build(const std::vector<std::string>& words, Options options) {
       queue.push_back(e.target);
     }
   }
-
-  // Dense ASCII rows, breadth first from the root over ASCII edges, for at most kAsciiRows
-  // nodes. What ASCII bytes lead to from such a node is again reached by ASCII bytes alone.
-  std::vector<std::uint32_t> ascii_nodes{0};
-  for (std::size_t i = 0; i < ascii_nodes.size() && ascii_nodes.size() < kAsciiRows; ++i) {
-    for (const Edge& e : out[ascii_nodes[i]]) {
-      if (e.byte < kAsciiBytes && ascii_nodes.size() < kAsciiRows) ascii_nodes.push_back(e.target);
-    }
-  }
-  m.ascii_next_.resize(ascii_nodes.size() * kAsciiBytes);
-  for (std::size_t row = 0; row < ascii_nodes.size(); ++row) {
-    m.nodes_[ascii_nodes[row]].ascii_row = static_cast<std::uint32_t>(row);
-    for (unsigned b = 0; b < kAsciiBytes; ++b) {
-      m.ascii_next_[row * kAsciiBytes + b] =
-          m.step(ascii_nodes[row], static_cast<unsigned char>(b));
-    }
-  }
   return m;
 }
 
@@ -127,10 +103,7 @@ std::vector<Matcher::Hit> Matcher::find_all(std::string_view text) const {
     // that text[p..] starts with; its output is the longest word starting at p.
     std::uint32_t state = 0;
     for (std::size_t p = std::min(text.size(), end + longest_ - 1); p-- > pos;) {
-      const unsigned char byte = fold(static_cast<unsigned char>(text[p]));
-      const std::uint32_t row = nodes_[state].ascii_row;
-      state = byte < kAsciiBytes && row != kNone ? ascii_next_[row * kAsciiBytes + byte]
-                                                 : step(state, byte);
+      state = step(state, fold(static_cast<unsigned char>(text[p])));
       if (p < end) longest_at[p - begin] = nodes_[state].output;
     }
     // Forwards: the leftmost start wins with its longest word; go on after it.

@@ -130,8 +130,7 @@ TEST(MatcherTest, AgreesWithTheDefinitionAcrossLongText) {
 }
 
 TEST(MatcherTest, AgreesWithTheDefinitionWithManyLatinWords) {
-  // More Latin word prefixes than the search keeps dense rows for: states with and without a
-  // row, reached from one another.
+  // Hundreds of short words sharing their letters: long failure chains between many states.
   std::mt19937 rng(4242);
   const std::string_view letters[] = {"a", "b", "c", "A", "B", "中"};
   auto random_text = [&](std::size_t min_len, std::size_t max_len, std::size_t alphabet) {
