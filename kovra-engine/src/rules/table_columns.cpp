@@ -169,19 +169,12 @@ bool is_table_rule_char(char32_t c) {
 // The separator a line without an open table would use: a tab, a bar for a line that begins with
 // "|" and holds at least three, a comma for a line with at least three and no full-width comma.
 std::optional<char32_t> choose_separator(std::u32string_view line) {
-  // One pass over the line counts what each choice needs.
-  std::size_t bars = 0;
-  std::size_t commas = 0;
-  bool full_width_comma = false;
-  for (const char32_t c : line) {
-    if (c == U'\t') return U'\t';
-    bars += c == U'|';
-    commas += c == U',';
-    full_width_comma = full_width_comma || c == U'，';
-  }
+  if (line.find(U'\t') != kNone) return U'\t';
   const auto first = std::find_if_not(line.begin(), line.end(), is_white_space);
-  if (first != line.end() && *first == U'|' && bars >= 3) return U'|';
-  if (commas >= 3 && !full_width_comma) return U',';
+  if (first != line.end() && *first == U'|' && std::count(line.begin(), line.end(), U'|') >= 3) {
+    return U'|';
+  }
+  if (std::count(line.begin(), line.end(), U',') >= 3 && line.find(U'，') == kNone) return U',';
   return std::nullopt;
 }
 
