@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,25 @@ class CharRanges {
   std::size_t start_byte_ = 0;
 };
 
+// The members of a span's object that follow its end and come before its text: kind, label and
+// source, written once for each kind and source (the probe answers on one thread).
+const std::string& fixed_members(Kind kind, Source source) {
+  constexpr std::size_t kSources = static_cast<std::size_t>(Source::Unsure) + 1;
+  static std::array<std::string, kKindCount * kSources> written;
+  std::string& members =
+      written[static_cast<std::size_t>(kind) * kSources + static_cast<std::size_t>(source)];
+  if (members.empty()) {
+    members = ",\"kind\":";
+    append_json_string(members, kind_name(kind));
+    members += ",\"label\":";
+    append_json_string(members, kind_label(kind));
+    members += ",\"source\":";
+    append_json_string(members, source_name(source));
+    members += ",\"text\":";
+  }
+  return members;
+}
+
 // Writes the spans as one JSON array on one line, object by object, so that the answer for a
 // long text is never held whole in memory; `slice(a, b)` answers the text of characters [a, b).
 template <class Slice>
@@ -91,13 +111,7 @@ void write_spans_json(std::ostream& out, const std::vector<Span>& spans, Slice&&
     append_number(piece, span.start);
     piece += ",\"end\":";
     append_number(piece, span.end);
-    piece += ",\"kind\":";
-    append_json_string(piece, kind_name(span.kind));
-    piece += ",\"label\":";
-    append_json_string(piece, kind_label(span.kind));
-    piece += ",\"source\":";
-    append_json_string(piece, source_name(span.source));
-    piece += ",\"text\":";
+    piece += fixed_members(span.kind, span.source);
     append_json_string(piece, slice(span.start, span.end));
     piece += '}';
     if (piece.size() >= kPiece) {

@@ -15,7 +15,8 @@
 namespace kovra {
 
 // Large blocks (1 MiB and more) are mapped on their own and returned to the system when freed,
-// whatever was freed before.
+// whatever was freed before; the heap of smaller blocks keeps up to 8 MiB free at its top instead
+// of shrinking and growing again between one block and the next.
 void return_large_blocks_when_freed();
 
 }  // namespace kovra

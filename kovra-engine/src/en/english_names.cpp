@@ -176,17 +176,18 @@ std::size_t name_word_end(std::string_view text, std::size_t i) {
 // Pass 3: a common given name, alone or with a surname that is no stop word or place word.
 void detect_given_names(const TextIndex& index, std::vector<Span>& out) {
   const std::string_view text = index.text;
-  for (const GivenNameCandidate& c : find_given_name_candidates(text)) {
-    if (!is_given_name(text.substr(c.start, c.given_end - c.start))) continue;
+  // Candidate by candidate: a long text has too many to list them all first.
+  for_each_given_name_candidate(text, [&](const GivenNameCandidate& c) {
+    if (!is_given_name(text.substr(c.start, c.given_end - c.start))) return;
     if (c.surname_end > c.surname_start) {
       const std::string_view word = text.substr(c.surname_start, c.surname_end - c.surname_start);
-      if (!passes_stop_words(word) || is_place_word(word)) continue;
+      if (!passes_stop_words(word) || is_place_word(word)) return;
     }
     const std::uint64_t s = index.char_at_byte(c.start);
     const std::uint64_t e = index.char_at_byte(c.surname_end);
-    if (!given_name_neighbours_pass(index, s, e)) continue;
+    if (!given_name_neighbours_pass(index, s, e)) return;
     push_person(index, c.start, c.surname_end, out);
-  }
+  });
 }
 
 // One word of a bare pair is a romanised surname, the other a pinyin word of four letters or more.
@@ -229,6 +230,12 @@ void detect_chinese_labelled_names(const TextIndex& index, std::vector<Span>& ou
 
 std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text) {
   std::vector<GivenNameCandidate> found;
+  for_each_given_name_candidate(text, [&](const GivenNameCandidate& c) { found.push_back(c); });
+  return found;
+}
+
+void for_each_given_name_candidate(std::string_view text,
+                                   const std::function<void(const GivenNameCandidate&)>& visit) {
   std::size_t i = 0;
   while (i + 1 < text.size()) {
     if (!is_upper(text[i]) || !is_lower(text[i + 1])) {
@@ -246,10 +253,9 @@ std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text
         c.surname_end = end;
       }
     }
-    found.push_back(c);
+    visit(c);
     i = c.surname_end;
   }
-  return found;
 }
 
 void detect_english_names(const TextIndex& index, std::vector<Span>& out) {

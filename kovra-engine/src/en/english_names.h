@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,10 @@ struct GivenNameCandidate {
 // The successive candidates of valid UTF-8 text, left to right, each search resuming after the
 // previous candidate: what `([A-Z][a-z]+)(?:[ \t]([A-Z][a-z]+(?:[-'][A-Z]?[a-z]+)?))?` matches,
 // found by one loop over the bytes (ASCII bytes never occur inside a multi-byte character).
+// `for_each_given_name_candidate` hands them to `visit` one by one instead of listing them.
 std::vector<GivenNameCandidate> find_given_name_candidates(std::string_view text);
+void for_each_given_name_candidate(std::string_view text,
+                                   const std::function<void(const GivenNameCandidate&)>& visit);
 
 // True when the ASCII word, lower-cased, is one pinyin syllable or two joined without a separator
 // ("Xiaoming", "Wei", "an"); false for the empty word.

@@ -15,6 +15,14 @@ class CharMap {
  public:
   // Appends the input index of the copy's next character; it must exceed the last one appended.
   void push(std::uint64_t input) { push_run(input, 1); }
+  // Appends the input indices input, input + 1, …, input + length - 1 (inline: the reflow
+  // pushes every character of a long text).
+  void push_run(std::uint64_t input, std::uint64_t length) {
+    if (length == 0) return;
+    const bool continues = !runs_.empty() && runs_.back().to + (size_ - runs_.back().from) == input;
+    if (!continues) runs_.push_back(Run{size_, input});
+    size_ += length;
+  }
 
   // Number of characters of the copy.
   std::uint64_t size() const { return size_; }
@@ -35,14 +43,6 @@ class CharMap {
     std::uint64_t from;  // copy index of the run's first character
     std::uint64_t to;    // its input index
   };
-  // Inline: the reflow pushes every character of a long text.
-  void push_run(std::uint64_t to, std::uint64_t length) {
-    if (length == 0) return;
-    const bool continues = !runs_.empty() && runs_.back().to + (size_ - runs_.back().from) == to;
-    if (!continues) runs_.push_back(Run{size_, to});
-    size_ += length;
-  }
-
   std::vector<Run> runs_;
   std::uint64_t size_ = 0;
 };

@@ -26,13 +26,22 @@ using WordSet = std::unordered_set<std::u32string_view>;
 
 // The long word lists are looked up several times per organisation span, so they are held as
 // hashed sets.
-bool is_body(std::u32string_view text) {
-  static const WordSet bodies = [] {
-    WordSet set(std::begin(GENERIC_BODIES), std::end(GENERIC_BODIES));
-    set.insert(std::begin(NATIONAL_BODIES), std::end(NATIONAL_BODIES));
-    return set;
+const WordSet& bodies() {
+  static const WordSet set = [] {
+    WordSet words(std::begin(GENERIC_BODIES), std::end(GENERIC_BODIES));
+    words.insert(std::begin(NATIONAL_BODIES), std::end(NATIONAL_BODIES));
+    return words;
   }();
-  return bodies.contains(text);
+  return set;
+}
+
+bool is_body(std::u32string_view text) { return bodies().contains(text); }
+
+// The length of the longest generic or national body.
+std::size_t longest_body() {
+  static const std::size_t longest =
+      std::ranges::max(bodies(), {}, [](std::u32string_view word) { return word.size(); }).size();
+  return longest;
 }
 
 bool is_generic_body(std::u32string_view text) {
@@ -48,6 +57,8 @@ bool is_department_word(std::u32string_view text) {
 // True when the span, together with up to 2 characters before it and up to 3 non-white-space
 // characters after it, spells a generic or national body: the span is only a piece of one.
 bool is_piece_of_body(const Span& span, const TextIndex& index, std::u32string_view text) {
+  // Every text tried holds the span's.
+  if (text.size() > longest_body()) return false;
   std::u32string next;
   for (std::uint64_t i = span.end; i < index.size() && next.size() < 3; ++i) {
     if (!is_white_space(index.chars[i])) next.push_back(index.chars[i]);
@@ -70,7 +81,10 @@ bool ends_inside_reference(const Span& span, const TextIndex& index) {
   const std::uint64_t from = span.start > 8 ? span.start - 8 : 0;
   const std::uint64_t to = std::min<std::uint64_t>(index.size(), span.end + 8);
   const std::u32string_view window = std::u32string_view(index.chars).substr(from, to - from);
+  // A word whose first character lies above every character of the window is not in it.
+  const char32_t highest = window.empty() ? 0 : *std::ranges::max_element(window);
   for (std::u32string_view word : REFERENCE_WORDS) {
+    if (!word.empty() && word.front() > highest) continue;
     for (std::size_t at = window.find(word); at != std::u32string_view::npos;
          at = window.find(word, at + 1)) {
       const std::uint64_t start = from + at;

@@ -2,6 +2,7 @@
 // organisation rules are in org_plausibility.cpp.
 #include "engine/plausibility.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/org_plausibility.h"
@@ -114,11 +115,14 @@ bool is_english_non_name(std::u32string_view text, Source source) {
     std::u32string_view word = text.substr(i, end - i);
     while (!word.empty() && !is_ascii_letter(word.front())) word.remove_prefix(1);
     while (!word.empty() && !is_ascii_letter(word.back())) word.remove_suffix(1);
-    std::u32string lower(word);
-    for (char32_t& c : lower) {
-      if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-    }
-    if (is_one_of(lower, ENGLISH_STOP_WORDS)) return true;
+    // Compared lower-cased, character by character, without a lower-cased copy.
+    const auto equals_lowered = [&](std::u32string_view stop_word) {
+      return stop_word.size() == word.size() &&
+             std::ranges::equal(word, stop_word, [](char32_t c, char32_t s) {
+               return (c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c) == s;
+             });
+    };
+    if (std::ranges::any_of(ENGLISH_STOP_WORDS, equals_lowered)) return true;
     i = end;
   }
   if (!any_word) return true;

@@ -43,22 +43,20 @@ Reflowed compact_blank_lines(std::u32string_view chars) {
   out.text.reserve(chars.size());
   std::size_t i = 0;
   while (i < chars.size()) {
-    out.text.push_back(chars[i]);
-    out.map.push(i);
-    if (chars[i] == U'\n') {
-      std::size_t j = i + 1;
-      bool has_line_feed = false;
-      while (j < chars.size() && (chars[j] == U'\n' || chars[j] == U'\r' || chars[j] == U'\u3000' ||
-                                  chars[j] == U' ')) {
-        has_line_feed |= chars[j] == U'\n';
-        ++j;
-      }
-      if (has_line_feed) {
-        i = j;
-        continue;
-      }
+    // Everything up to and with the next line feed is copied as one run.
+    const std::size_t feed = chars.find(U'\n', i);
+    const std::size_t stop = feed == std::u32string_view::npos ? chars.size() : feed + 1;
+    out.text.append(chars.substr(i, stop - i));
+    out.map.push_run(i, stop - i);
+    if (feed == std::u32string_view::npos) break;
+    std::size_t j = stop;
+    bool has_line_feed = false;
+    while (j < chars.size() &&
+           (chars[j] == U'\n' || chars[j] == U'\r' || chars[j] == U'\u3000' || chars[j] == U' ')) {
+      has_line_feed |= chars[j] == U'\n';
+      ++j;
     }
-    ++i;
+    i = has_line_feed ? j : stop;
   }
   return out;
 }

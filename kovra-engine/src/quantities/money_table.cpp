@@ -73,6 +73,8 @@ void read_table_line(const std::vector<Cell>& cells, std::vector<bool>& header,
 }  // namespace
 
 void detect_money_columns(const TextIndex& index, std::vector<Span>& out) {
+  // Only lines with a tab are read as table lines.
+  if (index.text.find('\t') == std::string_view::npos) return;
   const std::u32string_view chars = index.chars;
   std::vector<bool> header;  // money flags of the current header line, by column; empty: none
   std::vector<Cell> cells;

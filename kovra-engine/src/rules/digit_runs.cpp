@@ -61,7 +61,12 @@ std::span<const std::u32string_view> word_list(Words words) {
 // lengths no step accepts, classify as nothing and are not looked at.
 constexpr std::size_t kLongestClassified = 25;
 
-bool classifiable_length(std::size_t n) { return n == 7 || n == 8 || (n >= 10 && n <= 25); }
+// Shortest digit string any classification step accepts.
+constexpr std::size_t kShortestClassified = 7;
+
+bool classifiable_length(std::size_t n) {
+  return n == kShortestClassified || n == 8 || (n >= 10 && n <= kLongestClassified);
+}
 
 bool is_separator(char32_t c) { return c == U' ' || c == U'-' || c == U'—' || c == U'－'; }
 
@@ -147,6 +152,8 @@ std::optional<Kind> classify(std::u32string_view chars, std::size_t position,
 // no step accepts are passed over, which keeps the work linear in the run's length.
 void classify_pieces(std::u32string_view chars, std::size_t a, std::size_t b,
                      std::string_view run_digits, std::vector<Span>& out) {
+  // A window holds at most the run's characters, and no step accepts fewer than seven.
+  if (run_digits.size() < kShortestClassified) return;
   std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [start, end) character ranges
   for (std::size_t i = a; i < b;) {
     if (!is_ascii_alnum(chars[i])) {
@@ -255,6 +262,8 @@ std::size_t after_country_code(std::string_view text, std::size_t i) {
 std::optional<std::pair<std::size_t, std::size_t>> next_digit_run(std::string_view text,
                                                                   std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i) {
+    // Only a digit, or the "+" of a country code, starts a run.
+    if (text[i] != '+' && !is_digit_byte(text[i])) continue;
     const std::size_t digits = after_country_code(text, i);
     if (digits == i && !is_digit_byte(text[i])) continue;
     return std::pair{i, digit_run_end(text, digits)};

@@ -55,9 +55,30 @@ Kind masked_kind(std::u32string_view label_window, std::u32string_view run) {
   return Kind::OtherId;
 }
 
+// Whether a mask can be anywhere in the text: it holds a mask character, or three x's in a row.
+bool may_hold_mask(std::string_view text) {
+  for (const std::string_view mask :
+       {std::string_view("*"), std::string_view("＊"), std::string_view("×")}) {
+    if (text.find(mask) != std::string_view::npos) return true;
+  }
+  // Three x's in a row: found from each "x" or "X" the text holds, which ordinary text has few of.
+  const auto is_x = [&](std::size_t i) { return text[i] == 'x' || text[i] == 'X'; };
+  for (const char x : {'x', 'X'}) {
+    for (std::size_t at = text.find(x); at != std::string_view::npos; at = text.find(x, at + 1)) {
+      std::size_t first = at;
+      while (first > 0 && is_x(first - 1)) --first;
+      std::size_t last = at + 1;
+      while (last < text.size() && is_x(last)) ++last;
+      if (last - first >= 3) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void detect_masked_ids(const TextIndex& index, std::vector<Span>& out) {
+  if (!may_hold_mask(index.text)) return;
   const std::u32string_view chars = index.chars;
   const std::size_t n = chars.size();
   std::size_t i = 0;

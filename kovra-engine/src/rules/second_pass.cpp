@@ -22,6 +22,13 @@ bool is_code_byte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '
 
 std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for_each_code_run(text,
+                    [&](std::size_t start, std::size_t end) { runs.emplace_back(start, end); });
+  return runs;
+}
+
+void for_each_code_run(std::string_view text,
+                       const std::function<void(std::size_t start, std::size_t end)>& visit) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (!is_code_byte(text[i])) {
@@ -34,9 +41,8 @@ std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view
       i += 2;
       while (i < text.size() && is_code_byte(text[i])) ++i;
     }
-    runs.emplace_back(start, i);
+    visit(start, i);
   }
-  return runs;
 }
 
 namespace {
@@ -46,6 +52,9 @@ using span_words::ascii_alnum_before;
 using span_words::char_at;
 using span_words::char_before;
 using span_words::in_chars;
+
+// The fewest characters of an upper-case code.
+constexpr std::size_t kShortestCode = 8;
 
 // Words that may lead a document reference ("根据", "按照", "依据" …) and are not part of it.
 constexpr std::u32string_view kDocLeadWordsBracketed = U"据照按依由经见于及和与、的（(《";
@@ -207,7 +216,10 @@ void card_tails(const TextIndex& index, std::vector<Span>& out) {
 // (a blank between them allowed) starts the span.
 void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
   const std::u32string_view chars = index.chars;
-  for (const auto& [start_byte, end_byte] : find_code_runs(index.text)) {
+  // Run by run: every capital letter starts one, too many in a long text to list them first.
+  for_each_code_run(index.text, [&](std::size_t start_byte, std::size_t end_byte) {
+    // A run is ASCII, one character a byte; no code is shorter than eight.
+    if (end_byte - start_byte < kShortestCode) return;
     const std::uint64_t s = char_pos(index, start_byte);
     const std::uint64_t e = char_pos(index, end_byte);
     // One walk over the match counts its letters and digits.
@@ -221,9 +233,9 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
       }
     }
     const std::uint64_t n = e - s;
-    const bool code_like =
-        (n >= 8 && letters >= 2 && digits >= 4) || (n >= 10 && letters >= 1 && digits >= 8);
-    if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) continue;
+    const bool code_like = (n >= kShortestCode && letters >= 2 && digits >= 4) ||
+                           (n >= 10 && letters >= 1 && digits >= 8);
+    if (!code_like || ascii_alnum_before(index, s) || ascii_alnum_at(index, e)) return;
     std::uint64_t start = s;
     if (s > 0) {
       const std::uint64_t c = chars[s - 1] == U' ' ? s - 1 : s;
@@ -237,7 +249,7 @@ void upper_case_codes(const TextIndex& index, std::vector<Span>& out) {
       }
     }
     push_rule_span(out, start, e, Kind::OtherId);
-  }
+  });
 }
 
 // 13: account strings that begin with a province abbreviation, unless an ASCII letter or digit

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,7 +25,10 @@ namespace kovra {
 // The byte ranges [start, end) of the successive runs of upper-case ASCII letters and digits
 // joined by single inner hyphens, left to right: what `[A-Z0-9]+(?:-[A-Z0-9]+)*` matches, found
 // by one loop over the bytes (ASCII bytes never occur inside a multi-byte character).
+// `for_each_code_run` hands each run to `visit(start, end)` instead of listing them.
 std::vector<std::pair<std::size_t, std::size_t>> find_code_runs(std::string_view text);
+void for_each_code_run(std::string_view text,
+                       const std::function<void(std::size_t start, std::size_t end)>& visit);
 
 // Runs the sixteen patterns over the text in their order and appends a span for every accepted
 // match: CaseNo, DocNo, OtherId, IdNumber, Phone, BankCard, Url, Person or Address, always with

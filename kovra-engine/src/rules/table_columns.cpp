@@ -312,19 +312,25 @@ void split_fields(std::u32string_view chars, std::size_t begin, std::size_t end,
 
 // A roster header: three fields or more, at least one heading a person column (their positions
 // go to `persons`), and a serial-number field or an identifier header as the first field.
+// Every line is asked, so the person columns are looked for only in a line that passes the
+// cheaper tests; `persons` is left empty when the line is no header.
 bool is_roster_header(std::u32string_view chars, const std::vector<Cell>& fields,
                       std::vector<std::size_t>& persons) {
   persons.clear();
-  if (fields.empty()) return false;
+  if (fields.size() < 3) return false;
+  const auto text_of = [&](std::size_t f) {
+    return chars.substr(fields[f].begin, fields[f].size());
+  };
+  const bool identifier_first = is_one_of(text_of(0), table_words::kIdentifierHeaders);
   bool serial = false;
-  for (std::size_t f = 0; f < fields.size(); ++f) {
-    const std::u32string_view text = chars.substr(fields[f].begin, fields[f].size());
-    if (is_person_column_header(text)) persons.push_back(f);
-    if (is_one_of(text, table_words::kSerialHeaders)) serial = true;
+  for (std::size_t f = 0; f < fields.size() && !serial && !identifier_first; ++f) {
+    serial = is_one_of(text_of(f), table_words::kSerialHeaders);
   }
-  const std::u32string_view first = chars.substr(fields[0].begin, fields[0].size());
-  const bool identifier_first = is_one_of(first, table_words::kIdentifierHeaders);
-  return fields.size() >= 3 && !persons.empty() && (serial || identifier_first);
+  if (!serial && !identifier_first) return false;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (is_person_column_header(text_of(f))) persons.push_back(f);
+  }
+  return !persons.empty();
 }
 
 bool is_roster_name(std::u32string_view field) {
@@ -334,11 +340,34 @@ bool is_roster_name(std::u32string_view field) {
          !has_false_name_prefix(field);
 }
 
+// True when the line holds the last character of some serial or identifier header.
+bool holds_header_ending(std::u32string_view line) {
+  static const std::u32string endings = [] {
+    std::u32string last;
+    for (const std::u32string_view header : table_words::kSerialHeaders) {
+      last.push_back(header.back());
+    }
+    for (const std::u32string_view header : table_words::kIdentifierHeaders) {
+      last.push_back(header.back());
+    }
+    std::sort(last.begin(), last.end());
+    last.erase(std::unique(last.begin(), last.end()), last.end());
+    return last;
+  }();
+  static const char32_t lowest = endings.front();
+  return std::any_of(line.begin(), line.end(), [](char32_t c) {
+    return c >= lowest && endings.find(c) != std::u32string::npos;
+  });
+}
+
 class Rosters {
  public:
   Rosters(std::u32string_view chars, std::vector<Span>& out) : chars_(chars), out_(out) {}
 
   void line(std::size_t begin, std::size_t end) {
+    // Before any roster header only a header matters, and a line that holds no last character
+    // of a serial or identifier header holds no such header: it is passed over unsplit.
+    if (person_columns_.empty() && !holds_header_ending(chars_.substr(begin, end - begin))) return;
     split_fields(chars_, begin, end, fields_);
     if (fields_.empty()) return;
 
@@ -434,10 +463,15 @@ bool is_table_header_line(std::u32string_view line) {
 
 void detect_table_columns(const TextIndex& index, std::vector<Span>& out) {
   const std::u32string_view chars = index.chars;
+  // One walk over the lines feeds both readers; the rosters' spans follow the tables' spans.
   DelimitedTables tables(chars, out);
-  for_each_line(chars, [&](std::size_t begin, std::size_t end) { tables.line(begin, end); });
-  Rosters rosters(chars, out);
-  for_each_line(chars, [&](std::size_t begin, std::size_t end) { rosters.line(begin, end); });
+  std::vector<Span> roster_spans;
+  Rosters rosters(chars, roster_spans);
+  for_each_line(chars, [&](std::size_t begin, std::size_t end) {
+    tables.line(begin, end);
+    rosters.line(begin, end);
+  });
+  out.insert(out.end(), roster_spans.begin(), roster_spans.end());
 }
 
 }  // namespace kovra

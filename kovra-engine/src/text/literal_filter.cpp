@@ -10,8 +10,10 @@
 namespace kovra {
 namespace {
 
-// Triples are hashed into a table of about eight bits per text byte (between 2^12 and 2^24
-// bits), so that it stays sparse enough to say no often.
+// Triples are hashed into a table of four to eight bits per text byte (the power of two at or
+// below eight bits a byte, between 2^12 and 2^24 bits), so that it stays sparse enough to say no
+// often: a text holds far fewer distinct triples than bytes. Rounding up instead doubled the
+// table (and the pages it touches) for a text just over a power of two.
 constexpr unsigned kMinTripleBits = 12;
 constexpr unsigned kMaxTripleBits = 24;
 
@@ -34,7 +36,7 @@ std::uint32_t triple_slot(std::uint32_t triple, unsigned bits) {
 
 LiteralFilter::LiteralFilter(std::string_view text)
     : text_(text), id_(g_next_id.fetch_add(1, std::memory_order_relaxed)) {
-  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(text.size(), 1) * 8);
+  const std::size_t wanted = std::bit_floor(std::max<std::size_t>(text.size(), 1) * 8);
   triple_bits_ = std::clamp<unsigned>(static_cast<unsigned>(std::countr_zero(wanted)),
                                       kMinTripleBits, kMaxTripleBits);
   pairs_.assign((1u << 16) / 64, 0);

@@ -85,11 +85,14 @@ constexpr bool is_one_of(std::u32string_view text, const Words& words) {
   return std::ranges::any_of(words, [&](std::u32string_view w) { return text == w; });
 }
 
-// True when `text` contains one of `words` as a substring.
+// True when `text` contains one of `words` as a substring. A word whose first character lies
+// above every character of the text is passed over unsearched (Chinese words in Latin text).
 template <class Words>
 constexpr bool contains_any(std::u32string_view text, const Words& words) {
-  return std::ranges::any_of(
-      words, [&](std::u32string_view w) { return text.find(w) != std::u32string_view::npos; });
+  const char32_t highest = text.empty() ? 0 : *std::max_element(text.begin(), text.end());
+  return std::ranges::any_of(words, [&](std::u32string_view w) {
+    return (w.empty() || w.front() <= highest) && text.find(w) != std::u32string_view::npos;
+  });
 }
 
 // True when `text` starts with one of `words`.

@@ -156,6 +156,8 @@ TEST(MaskedIdsTest, RejectsRunsWithoutMaskOrDigitsOrTooLong) {
                                       {"138*1235678", {}},  // one mask character
                                       {"138xx125678", {}},  // two x
                                       {"138xxx25678", {rule(0, 11, Kind::Phone)}},
+                                      {"138xXx25678", {rule(0, 11, Kind::Phone)}},
+                                      {"x 138xx125678 Xx", {}},           // no three in a row
                                       {"1234567890**1234567890123", {}},  // 25 characters
                                       {"", {}},
                                   });

@@ -129,6 +129,28 @@ TEST(MatcherTest, AgreesWithTheDefinitionAcrossLongText) {
             describe(reference_find(words, text, false)));
 }
 
+TEST(MatcherTest, AgreesWithTheDefinitionWithManyLatinWords) {
+  // Hundreds of short words sharing their letters: long failure chains between many states.
+  std::mt19937 rng(4242);
+  const std::string_view letters[] = {"a", "b", "c", "A", "B", "中"};
+  auto random_text = [&](std::size_t min_len, std::size_t max_len, std::size_t alphabet) {
+    std::string s;
+    for (std::size_t n = min_len + rng() % (max_len - min_len + 1); n > 0; --n) {
+      s += letters[rng() % alphabet];
+    }
+    return s;
+  };
+  std::vector<std::string> words;
+  for (int i = 0; i < 400; ++i) words.push_back(random_text(3, 7, 5));
+  for (int round = 0; round < 40; ++round) {
+    const std::string text = random_text(200, 400, 6);
+    const bool fold = round % 2 == 1;
+    const Matcher m = Matcher::build(words, {.ascii_case_insensitive = fold});
+    ASSERT_EQ(describe(m.find_all(text)), describe(reference_find(words, text, fold)))
+        << "text: " << text << " fold: " << fold;
+  }
+}
+
 TEST(MatcherTest, StaysLinearOnAdversarialInput) {
   // A long word sharing its prefix with a run of short hits: no rescanning per hit.
   const Matcher m = Matcher::build({"a", std::string(5000, 'a') + "b"});
