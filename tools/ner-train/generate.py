@@ -2,11 +2,12 @@
 """Generates annotated training text: documents of many genres and registers (judgments, medical
 records, offer letters and e-mails, leases, loans, statements, chats, reports, notices and tables,
 minutes, résumés, mixed English and Chinese, names with titles and in lists), their slots filled
-from entities.py, with sentences that put other words where names stand (negatives.py) mixed in.
-Writes JSON lines {"text": ..., "spans": [[start, end, "PERSON" | "ORG" | "LOC"], ...]}
+from entities.py, with sentences that put other words where names stand (negatives.py) mixed in,
+and the documents written for training by hand (written.py), several copies of each, shuffled
+among them. Writes JSON lines {"text": ..., "spans": [[start, end, "PERSON" | "ORG" | "LOC"], ...]}
 (character offsets).
 
-  generate.py --out FILE --docs N --seed S
+  generate.py --out FILE --docs N --seed S [--written-copies K]
 """
 
 import argparse
@@ -16,6 +17,7 @@ import re
 
 import entities
 import negatives
+import written
 
 # Slots: {P} person, {O} organisation, {A} address are annotated; the rest are plain fillers.
 TEMPLATES = {
@@ -323,11 +325,17 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--docs", type=int, default=40000)
     parser.add_argument("--seed", type=int, default=20261218)
+    parser.add_argument("--written-copies", type=int, default=8,
+                        help="copies of each hand-written document (0: none)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    docs = [document(rng) for _ in range(args.docs)]
+    if args.written_copies > 0:
+        docs.extend(written.documents(rng, args.written_copies))
+    rng.shuffle(docs)
     with open(args.out, "w", encoding="utf-8") as f:
-        for _ in range(args.docs):
-            f.write(json.dumps(document(rng), ensure_ascii=False) + "\n")
+        for doc in docs:
+            f.write(json.dumps(doc, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

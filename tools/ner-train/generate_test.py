@@ -1,17 +1,20 @@
 #!/usr/bin/python3
 """Checks the generated training text where a fault would teach the model to cut names short:
 every person span must become exactly one S or one B I* E run of tokens, with no token reaching
-over its edge; and every genre must give plenty of three-character names and names with a compound
-surname."""
+over its edge; every genre must give plenty of three-character names and names with a compound
+surname; and a copy of a hand-written document must give one text the same replacement wherever
+it recurs and leave everything between the marks as written."""
 
 import random
 import re
 import sys
 
+import evalset
 import generate
 import lists
 import negatives
 import tokens
+import written
 
 DOCS_PER_GENRE = 60
 MIN_LONG_SHARE = 0.65  # names of three or more Chinese characters among a genre's Chinese names
@@ -39,6 +42,30 @@ def _label_faults(doc):
         if across or not _RUN.match(run) or any(not labels[n].endswith("-PERSON") for n in inside):
             faults.append(f"{name!r}: labels {[labels[n] for n in inside]}, "
                           f"{len(across)} token(s) across its edges")
+    return faults
+
+
+def _written_faults():
+    """Faults of the copies of a small written document: the same name twice, a surname with a
+    title left unmarked, an organisation and an address."""
+    marked = ("尊敬的[[P:林嘉怡]]女士：\n您好！[[P:林嘉怡]]在[[O:杭州青禾电子科技有限公司]]任职，"
+              "住[[A:杭州市西湖区文三路90号]]。王老师和[[P:David Chen]]也来了。")
+    text, spans = evalset.parse(marked)
+    rng = random.Random(3)
+    faults = []
+    for _ in range(20):
+        doc = written.copy(text, spans, rng)
+        faults.extend(f"written copy: {fault}" for fault in _label_faults(doc))
+        values = [doc["text"][s:e] for s, e, _ in doc["spans"]]
+        if values[0] != values[1]:
+            faults.append(f"written copy: one name replaced by two: {values[:2]}")
+        if not values[4].isascii() or values[0] == "林嘉怡":
+            faults.append(f"written copy: names not replaced as their script: {values}")
+        rest = doc["text"]
+        for s, e, _ in sorted(doc["spans"], reverse=True):
+            rest = rest[:s] + "|" + rest[e:]
+        if rest != "尊敬的|女士：\n您好！|在|任职，住|。王老师和|也来了。":
+            faults.append(f"written copy: text between the marks changed: {rest!r}")
     return faults
 
 
@@ -80,6 +107,7 @@ def main():
             sentence, found = generate.fill(template, rng)
             failures.extend(f"negative: {fault}"
                             for fault in _label_faults({"text": sentence, "spans": found}))
+    failures.extend(_written_faults())
     for failure in failures[:40]:
         print("FAIL", failure)
     print(f"{len(generate.TEMPLATES)} genres checked, {len(failures)} faults")
