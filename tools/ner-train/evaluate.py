@@ -63,14 +63,20 @@ def without_title_forms(text, gold, found):
                     not any(s < ge and gs < e for gs, ge in names))]
 
 
-def person_line(results, out):
+def figures(results, kind, overlap):
+    """Precision, recall, F1 and the numbers found and annotated, over all documents."""
     hf = nf = hg = ng = 0
     for gold, found in results:
-        a, b, c, d = score(gold, found, "Person", False)
+        a, b, c, d = score(gold, found, kind, overlap)
         hf, nf, hg, ng = hf + a, nf + b, hg + c, ng + d
     p = hf / nf if nf else 0.0
     r = hg / ng if ng else 0.0
     f1 = 2 * p * r / (p + r) if p + r else 0.0
+    return p, r, f1, nf, ng
+
+
+def person_line(results, out):
+    p, r, f1, nf, ng = figures(results, "Person", False)
     print(f"  Person   exact, title forms aside {p:6.3f} {r:6.3f} {f1:6.3f}  ({nf}/{ng})", file=out)
 
 
@@ -79,13 +85,7 @@ def table(results, title, out):
     print(f"  {'kind':8} {'match':8} {'P':>6} {'R':>6} {'F1':>6}  (found/gold)", file=out)
     for kind in KINDS.values():
         for overlap in (False, True):
-            hf = nf = hg = ng = 0
-            for gold, found in results:
-                a, b, c, d = score(gold, found, kind, overlap)
-                hf, nf, hg, ng = hf + a, nf + b, hg + c, ng + d
-            p = hf / nf if nf else 0.0
-            r = hg / ng if ng else 0.0
-            f1 = 2 * p * r / (p + r) if p + r else 0.0
+            p, r, f1, nf, ng = figures(results, kind, overlap)
             print(f"  {kind:8} {'overlap' if overlap else 'exact':8} {p:6.3f} {r:6.3f} {f1:6.3f}"
                   f"  ({nf}/{ng})", file=out)
 
