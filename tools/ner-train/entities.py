@@ -12,7 +12,7 @@ EXTRA_COMPOUND_SURNAMES = ["南宫", "西门", "独孤", "呼延", "百里", "�
                            "仲孙", "拓跋", "单于", "巫马", "公羊", "谷梁", "段干", "乐正",
                            "鲜于", "闾丘", "淳于", "太叔", "公良", "漆雕", "壤驷", "司寇",
                            "颛孙", "亓官", "公西", "宗政", "羊舌", "微生", "南门", "东门", "夹谷",
-                           "宰父", "归海", "呼衍", "子车"]
+                           "宰父", "归海", "呼衍", "子车", "申屠", "端木", "司空"]
 
 ENGLISH_GIVEN = ["James", "Mary", "John", "Linda", "Robert", "Emily", "Michael", "Sarah", "David",
                  "Laura", "Daniel", "Grace", "Kevin", "Rachel", "Thomas", "Olivia", "Peter", "Chloe",
@@ -22,6 +22,12 @@ ENGLISH_FAMILY = ["Smith", "Johnson", "Brown", "Taylor", "Miller", "Wilson", "Mo
                   "Walker", "Hall", "Young", "King", "Wright", "Green", "Baker", "Adams", "Nelson",
                   "Carter", "Mitchell", "Roberts", "Turner", "Phillips", "Parker", "Evans", "Collins",
                   "Stewart", "Morris", "Murphy", "Cook", "Rogers", "Reed", "Bailey", "Cooper"]
+# Names of colleagues from elsewhere in Europe, whose letters outside ASCII the tokenizer takes
+# one at a time (Müller is m, ü, ller).
+EUROPEAN_GIVEN = ["José", "François", "Jürgen", "Zoë", "Renée", "Søren", "André", "Hélène",
+                  "Matteo", "Lukas", "Björn", "Inês", "Łukasz", "Agnès"]
+EUROPEAN_FAMILY = ["Müller", "Schröder", "Jäger", "García", "Núñez", "Pérez", "Lefèvre", "Dubois",
+                   "Kowalski", "Dvořák", "Rossi", "Bianchi", "Søndergaard", "Gonçalves", "Weiß"]
 
 INDUSTRIES = ["科技", "信息技术", "网络科技", "电子商务", "贸易", "商贸", "实业", "投资", "投资管理",
               "咨询", "管理咨询", "建设工程", "建筑工程", "房地产开发", "物业管理", "食品", "医药",
@@ -144,9 +150,11 @@ def chinese_name(rng):
 
 
 def english_name(rng):
+    given = ENGLISH_GIVEN if rng.random() < 0.85 else EUROPEAN_GIVEN
     if rng.random() < 0.3:
-        return rng.choice(ENGLISH_GIVEN)
-    return rng.choice(ENGLISH_GIVEN) + " " + rng.choice(ENGLISH_FAMILY)
+        return rng.choice(given)
+    family = ENGLISH_FAMILY if rng.random() < 0.8 else EUROPEAN_FAMILY
+    return rng.choice(given) + " " + rng.choice(family)
 
 
 def person(rng, english_share=0.06):

@@ -3,13 +3,16 @@
 "attention_mask" and "token_type_ids" (int64 [1, sequence]), output "logits" (float32
 [1, sequence, labels]); writes labels.json and copies vocab.txt beside it.
 
-  export.py --weights model.pt --vocab vocab.txt --out-dir DIR [--withhold ORG,LOC]
+  export.py --weights model.pt --vocab vocab.txt --out-dir DIR [--withhold ORG,LOC] [--o-bias B]
                                                                   (writes DIR/model.onnx)
 
 --withhold names entity types whose labels are written as "TYPE-withheld" (B-ORG-withheld ...):
 the network still scores them, so their tokens stay out of the other entities, but the engine
 maps no kind to them and reports nothing for them. For types the rules find better than the
 model does.
+
+--o-bias adds B to the score of the label O: a token is then called part of an entity only when
+the network is that much surer of it, trading recall for precision (chosen on the development set).
 """
 
 import argparse
@@ -29,6 +32,7 @@ def main():
     parser.add_argument("--vocab", required=True)
     parser.add_argument("--out-dir", required=True)
     parser.add_argument("--withhold", default="")
+    parser.add_argument("--o-bias", type=float, default=0.0)
     args = parser.parse_args()
     withheld = {t for t in args.withhold.split(",") if t}
     saved = torch.load(args.weights)
@@ -37,6 +41,8 @@ def main():
                    local=c.get("local", 0))
     model.load_state_dict(saved["state"])
     model.eval()
+    with torch.no_grad():
+        model.out.bias[tokens.LABELS.index("O")] += args.o_bias
     for layer in model.layers:  # the engine runs one text at a time
         layer.single = True
     os.makedirs(args.out_dir, exist_ok=True)

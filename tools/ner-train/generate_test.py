@@ -59,7 +59,7 @@ def _written_faults():
         values = [doc["text"][s:e] for s, e, _ in doc["spans"]]
         if values[0] != values[1]:
             faults.append(f"written copy: one name replaced by two: {values[:2]}")
-        if not values[4].isascii() or values[0] == "林嘉怡":
+        if not _is_chinese(values[0]) or _is_chinese(values[4]) or values[0] == "林嘉怡":
             faults.append(f"written copy: names not replaced as their script: {values}")
         rest = doc["text"]
         for s, e, _ in sorted(doc["spans"], reverse=True):

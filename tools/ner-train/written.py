@@ -25,7 +25,7 @@ def load():
 
 def _replacement(kind, value, rng):
     if kind == "PERSON":
-        if value.isascii():
+        if all(c < "\u2e80" for c in value):  # a Western name
             return entities.english_name(rng)
         return entities.chinese_name(rng)
     if rng.random() < 0.5:

@@ -90,8 +90,10 @@ void claim_address_runs(Claims& claims, const TextIndex& index, const Span& span
 }
 
 // 8.3: any other span keeps its longest free run (the first of equally long ones) when that is
-// at least 2 characters and at least half the span.
-void claim_longest_run(Claims& claims, const Span& span) {
+// at least 2 characters and at least half the span. The run loses the blanks at its ends that
+// the cut left there (秦  悦 before a phone number the model took in), so that no mark ends in
+// the space before its neighbour.
+void claim_longest_run(Claims& claims, const TextIndex& index, const Span& span) {
   std::uint64_t best_start = 0;
   std::uint64_t best_length = 0;
   for (const auto [a, b] : free_runs(claims, span)) {
@@ -100,9 +102,12 @@ void claim_longest_run(Claims& claims, const Span& span) {
       best_length = b - a;
     }
   }
-  if (best_length >= 2 && 2 * best_length >= span.length()) {
-    add_entry(claims, Span{best_start, best_start + best_length, span.kind, span.source});
-  }
+  if (best_length < 2 || 2 * best_length < span.length()) return;
+  std::uint64_t a = best_start;
+  std::uint64_t b = best_start + best_length;
+  while (a < b && is_white_space(index.chars[a])) ++a;
+  while (b > a && is_white_space(index.chars[b - 1])) --b;
+  if (b > a) add_entry(claims, Span{a, b, span.kind, span.source});
 }
 
 bool is_department_false_pair(char32_t first, char32_t second) {
@@ -121,7 +126,7 @@ Claims claim_spans(const std::vector<Span>& ordered, const TextIndex& index) {
     if (span.kind == Kind::Address && span.source != Source::Unsure) {
       claim_address_runs(claims, index, span);
     } else {
-      claim_longest_run(claims, span);
+      claim_longest_run(claims, index, span);
     }
   }
   return claims;
