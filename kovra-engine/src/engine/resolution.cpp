@@ -219,6 +219,39 @@ void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
+// An organisation or address whose opening bracket closes only after it (中心（南京市…1688号）)
+// begins after that bracket: what stands before it is its neighbour. One that a bracket pair
+// wholly encloses (（江南大学）) loses the pair. Brackets that open and close inside the mark stay.
+void cut_at_unclosed_brackets(std::vector<Span>& spans, const TextIndex& index) {
+  for (Span& s : spans) {
+    if ((s.kind != Kind::Org && s.kind != Kind::Address) ||
+        (s.source != Source::Rule && s.source != Source::Ner))
+      continue;
+    std::vector<std::uint64_t> open;  // positions of the brackets not yet closed
+    for (std::uint64_t p = s.start; p < s.end; ++p) {
+      if (is_open_bracket(index.chars[p])) {
+        open.push_back(p);
+      } else if (is_close_bracket(index.chars[p]) && !open.empty()) {
+        open.pop_back();
+      }
+    }
+    if (!open.empty() && s.end - open.back() > 2) s.start = open.back() + 1;
+    if (s.end - s.start < 4 || !is_open_bracket(index.chars[s.start]) ||
+        !is_close_bracket(index.chars[s.end - 1]))
+      continue;
+    int depth = 0;
+    std::uint64_t p = s.start;
+    for (; p < s.end; ++p) {
+      if (is_open_bracket(index.chars[p])) ++depth;
+      if (is_close_bracket(index.chars[p]) && --depth == 0) break;
+    }
+    if (p == s.end - 1) {
+      ++s.start;
+      --s.end;
+    }
+  }
+}
+
 // 周涛（技术部）: an organisation found over a name and the department after it in brackets is the
 // person, with a note of where they work; it becomes a Person span over the name. A name that the
 // organisation list knows (华为（技术部）) stays an organisation.
@@ -310,6 +343,7 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
   split_at_breaks(spans, index);
   trim_white_space(spans, index);
   cut_orgs_out_of_persons(spans, index);
+  cut_at_unclosed_brackets(spans, index);
   turn_names_with_departments_into_persons(spans, index);
   std::erase_if(spans,
                 [&](const Span& s) { return s.length() == 0 || !is_plausible_span(s, index); });

@@ -132,6 +132,35 @@ TEST(ResolutionTest, PreparesSpansBeforeClaiming) {
   });
 }
 
+TEST(ResolutionTest, MarksBeginAfterABracketTheyDoNotClose) {
+  run_cases({
+      {"address after its neighbour's last character and a bracket",
+       "到中心（南京市江宁区双龙大道1688号）反映",
+       {{"心（南京市江宁区双龙大道1688号", Kind::Address}},
+       {"Address 南京市江宁区双龙大道1688号"}},
+      {"address after a bracket alone",
+       "物业（南京市江宁区双龙大道1688号）",
+       {{"（南京市江宁区双龙大道1688号", Kind::Address}},
+       {"Address 南京市江宁区双龙大道1688号"}},
+      {"organisation after an unfound name and its bracket",
+       "上官文博（浙江大学教授）",
+       {{"上官文博（浙江大学", Kind::Org}},
+       {"Org 浙江大学"}},
+      {"a pair around the whole organisation",
+       "秦悦 （江南大学）",
+       {{"（江南大学）", Kind::Org}},
+       {"Org 江南大学"}},
+      {"pairs inside the mark stay",
+       "西门子（中国）有限公司与（北京）某某科技有限公司",
+       {{"西门子（中国）有限公司", Kind::Org}, {"（北京）某某科技有限公司", Kind::Org}},
+       {"Org 西门子（中国）有限公司", "Org （北京）某某科技有限公司"}},
+      {"a user's mark is kept as drawn",
+       "到中心（南京市江宁区双龙大道1688号）",
+       {{"心（南京市江宁区双龙大道1688号", Kind::Address, Source::User}},
+       {"Address 心（南京市江宁区双龙大道1688号"}},
+  });
+}
+
 TEST(ResolutionTest, ModelSpansAreSplitAtTabs) {
   const std::string text = "张三\t\t李四\t王五";
   const TextIndex index = index_text(text);
