@@ -14,6 +14,11 @@ EXTRA_COMPOUND_SURNAMES = ["南宫", "西门", "独孤", "呼延", "百里", "�
                            "颛孙", "亓官", "公西", "宗政", "羊舌", "微生", "南门", "东门", "夹谷",
                            "宰父", "归海", "呼衍", "子车", "申屠", "端木", "司空"]
 
+# One-character surnames beyond the engine's list: rare, but common in some regions (冼, 区 and 麦
+# in Guangdong) and in any long list of names.
+EXTRA_SURNAMES = ["冼", "贲", "仉", "揭", "鄢", "亓", "区", "麦", "庹", "苑", "禚", "昝", "酆", "邝",
+                  "佴", "郏", "郇", "眭", "笪", "粘", "牟", "粟", "辜"]
+
 ENGLISH_GIVEN = ["James", "Mary", "John", "Linda", "Robert", "Emily", "Michael", "Sarah", "David",
                  "Laura", "Daniel", "Grace", "Kevin", "Rachel", "Thomas", "Olivia", "Peter", "Chloe",
                  "Andrew", "Sophie", "Brian", "Hannah", "Eric", "Julia", "Mark", "Anna", "Steven",
@@ -129,8 +134,10 @@ def surname(rng):
     r = rng.random()
     if r < 0.6:
         return rng.choice(common)
-    if r < 0.9:
+    if r < 0.86:
         return rng.choice(single)
+    if r < 0.91:
+        return rng.choice(EXTRA_SURNAMES)
     if r < 0.96:
         return rng.choice(compound)
     return rng.choice(EXTRA_COMPOUND_SURNAMES)
