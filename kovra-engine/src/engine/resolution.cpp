@@ -219,6 +219,23 @@ void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
+// An organisation or address that starts in the middle of a Latin word starts after the word,
+// which is its neighbour's: after David Müller, whose ü no name pattern takes, the organisation
+// pattern finds ller（西门子（中国）有限公司）.
+void start_after_cut_words(std::vector<Span>& spans, const TextIndex& index) {
+  for (Span& s : spans) {
+    if ((s.kind != Kind::Org && s.kind != Kind::Address) ||
+        (s.source != Source::Rule && s.source != Source::Ner) || s.start == 0)
+      continue;
+    const char32_t before = index.chars[s.start - 1];
+    if (!is_ascii_letter(index.chars[s.start]) || !is_alphabetic(before) || is_han_script(before))
+      continue;
+    std::uint64_t p = s.start;
+    while (p < s.end && is_ascii_letter(index.chars[p])) ++p;
+    if (s.end - p >= 2) s.start = p;
+  }
+}
+
 // An organisation or address whose opening bracket closes only after it (中心（南京市…1688号）)
 // begins after that bracket: what stands before it is its neighbour. One that a bracket pair
 // wholly encloses (（江南大学）) loses the pair. Brackets that open and close inside the mark stay.
@@ -343,6 +360,7 @@ std::vector<Span> resolve_spans(std::vector<Span> spans, const TextIndex& index)
   split_at_breaks(spans, index);
   trim_white_space(spans, index);
   cut_orgs_out_of_persons(spans, index);
+  start_after_cut_words(spans, index);
   cut_at_unclosed_brackets(spans, index);
   turn_names_with_departments_into_persons(spans, index);
   std::erase_if(spans,

@@ -132,7 +132,7 @@ TEST(ResolutionTest, PreparesSpansBeforeClaiming) {
   });
 }
 
-TEST(ResolutionTest, MarksBeginAfterABracketTheyDoNotClose) {
+TEST(ResolutionTest, MarksBeginAfterTheWordsAndBracketsOfTheirNeighbours) {
   run_cases({
       {"address after its neighbour's last character and a bracket",
        "到中心（南京市江宁区双龙大道1688号）反映",
@@ -154,6 +154,14 @@ TEST(ResolutionTest, MarksBeginAfterABracketTheyDoNotClose) {
        "西门子（中国）有限公司与（北京）某某科技有限公司",
        {{"西门子（中国）有限公司", Kind::Org}, {"（北京）某某科技有限公司", Kind::Org}},
        {"Org 西门子（中国）有限公司", "Org （北京）某某科技有限公司"}},
+      {"organisation starting inside a Latin word",
+       "David Müller（西门子（中国）有限公司）",
+       {{"ller（西门子（中国）有限公司）", Kind::Org}},
+       {"Org 西门子（中国）有限公司"}},
+      {"a Latin name after a blank is kept",
+       "致 ABC科技有限公司",
+       {{"ABC科技有限公司", Kind::Org}},
+       {"Org ABC科技有限公司"}},
       {"a user's mark is kept as drawn",
        "到中心（南京市江宁区双龙大道1688号）",
        {{"心（南京市江宁区双龙大道1688号", Kind::Address, Source::User}},
