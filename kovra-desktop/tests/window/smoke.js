@@ -7,7 +7,7 @@ const out = {location: location.href, hasShell: typeof shell === 'object'};
 
 // The model pill once the model-loading attempt has ended, with the wall-clock times of the
 // page's start and of the moment it was seen (an upper bound: the script runs once the page has
-// loaded). The development tree has no named-entity model, so the attempt fails.
+// loaded). The development tree has the named-entity model that scripts/setup installs.
 async function settledPill() {
   const pill = document.querySelector('#modelPill');
   for (let i = 0; i < 500 && pill.textContent.startsWith('模型加载中'); i++) {
@@ -50,6 +50,9 @@ async function rejection(promise) {
 }
 
 out.detect = await rejection(shell.invoke('detect', {text: '电话13812345678'}));
+// Names that stand in no labelled slot: only the model finds them.
+out.names = await rejection(shell.invoke('detect',
+    {text: '发件人：周若彤\n尊敬的林嘉怡女士：\n陈思远、李沐阳、黄雨桐已到。'}));
 out.settings = await rejection(shell.invoke('get_settings', {}));
 out.unknown = await rejection(shell.invoke('no_such_command', {}));
 out.badArgs = await rejection(shell.invoke('detect', {}));

@@ -90,11 +90,15 @@ check("a dropped file arrives as file-drop with its path",
       any(d["name"] == "file-drop" and d["payload"]["paths"] == [dragged] for d in r["drags"]))
 started = int((work / "started.txt").read_text())
 pill = r["modelPill"]
-check("without a model the header shows the model error", pill["error"]
-      and pill["text"] == "模型加载失败，仅用规则识别")
+check("with the model installed the header shows it ready", not pill["error"]
+      and pill["text"] == "本地模型已就绪")
 shown = pill["seenAt"] - pill["pageStart"]
-print("model error shown %d ms after the page's start, %d ms after the process's start"
+print("model ready shown %d ms after the page's start, %d ms after the process's start"
       % (shown, pill["seenAt"] - started))
+names = r["names"].get("resolved") or []
+found = sorted(s.get("text") for s in names if s.get("kind") == "Person" and s.get("source") == "Ner")
+check("the model finds the names outside labelled slots",
+      found == sorted(["周若彤", "林嘉怡", "陈思远", "李沐阳", "黄雨桐"]))
 check("an inline script does not run", r["inlineRan"] is False)
 check("the page's local storage works", r["storage"] == "存")
 check("fetch is blocked by the policy", r["fetchBlocked"].get("type") is not None)
@@ -103,7 +107,7 @@ png = work / "window.png"
 check("a screenshot was taken", png.exists() and png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n")
 log = (work / "logs" / "kovra.log").read_text(encoding="utf-8")
 check("the log has the start line", " 启动 拓岚护卷 v0.9.2 linux x86_64\n" in log)
-check("the log has the model's failure with its folder", " 识别模型加载失败：" in log and "（目录 " in log)
+check("the log has the model's load", " 识别模型已加载，用时 " in log)
 
 if failures:
     print(json.dumps(r, ensure_ascii=False, indent=1))
