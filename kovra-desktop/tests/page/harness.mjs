@@ -108,8 +108,8 @@ export async function startHost({ dataDir, env } = {}) {
   };
 }
 
-// Opens the host's page in a fresh headless Chromium and waits until it has loaded and its event
-// stream is open. Uncaught script errors and console errors are collected in `page.errors`.
+// Opens the host's page in a fresh headless Chromium and waits until it has loaded, its event
+// stream is open and the host's model-loading attempt has ended. Uncaught script errors and console errors are collected in `page.errors`.
 export async function openPage(host) {
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
@@ -126,6 +126,11 @@ export async function openPage(host) {
     });
     await page.goto(`${host.base}index.html`, { waitUntil: 'load' });
     await page.evaluate(() => window.__kovraTestReady);
+    // The host loads its models beside the server, and the page detects again when the attempt
+    // ends (model-status): a test starts after that, so that no late pass overtakes its own.
+    await page.waitForFunction(
+      () => !document.querySelector('#modelPill').textContent.startsWith('模型加载中'), null,
+      { polling: 'raf' });
     return { browser, page };
   } catch (error) {
     await browser.close();
