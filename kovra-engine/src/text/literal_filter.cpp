@@ -17,6 +17,12 @@ namespace {
 constexpr unsigned kMinTripleBits = 12;
 constexpr unsigned kMaxTripleBits = 24;
 
+// Chains are followed byte by byte for this many bytes of one step; beyond, a step counts as
+// any number of further bytes of its set.
+constexpr std::uint32_t kExactBytes = 64;
+// Runs shorter than this occur in almost any text of some size: not worth measuring.
+constexpr std::uint32_t kShortestMeasuredRun = 6;
+
 std::atomic<std::uint64_t> g_next_id{1};
 thread_local const LiteralFilter* t_current = nullptr;
 
@@ -71,6 +77,108 @@ bool LiteralFilter::may_contain(std::string_view literal) const {
     if (i >= 2 && !has_triple(at(i - 2), at(i - 1), at(i))) return false;
   }
   return true;
+}
+
+std::bitset<256> LiteralFilter::followers(const std::bitset<256>& from) const {
+  std::array<std::uint64_t, 4> row{};
+  for (std::size_t a = 0; a < 256; ++a) {
+    if (!from.test(a)) continue;
+    for (std::size_t w = 0; w < 4; ++w) row[w] |= pairs_[a * 4 + w];
+  }
+  std::bitset<256> out;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if ((row[b >> 6] >> (b & 63)) & 1) out.set(b);
+  }
+  return out;
+}
+
+bool LiteralFilter::has_run(const std::bitset<256>& bytes, std::size_t length) const {
+  if (length == 0) return true;
+  const std::lock_guard lock(runs_mutex_);
+  auto known =
+      std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.bytes == bytes; });
+  if (known == runs_.end()) known = runs_.insert(runs_.end(), Run{bytes, 0, SIZE_MAX});
+  if (known->at_least >= length) return true;
+  if (known->below <= length) return false;
+  std::array<bool, 256> in{};
+  for (std::size_t b = 0; b < 256; ++b) in[b] = bytes.test(b);
+  const auto at = [&](std::size_t i) { return in[static_cast<unsigned char>(text_[i])]; };
+  // A run of `length` bytes covers a byte at every `length`-th place: only those are read,
+  // and the run around one that is in the set. No run that long lies before `probe`.
+  std::size_t probe = length - 1;
+  while (probe < text_.size()) {
+    if (!at(probe)) {
+      probe += length;
+      continue;
+    }
+    std::size_t begin = probe;
+    while (begin > 0 && at(begin - 1)) --begin;
+    std::size_t end = probe + 1;
+    while (end < text_.size() && end - begin < length && at(end)) ++end;
+    if (end - begin >= length) {
+      known->at_least = length;
+      return true;
+    }
+    probe = end + length;
+  }
+  known->below = length;
+  return false;
+}
+
+bool LiteralFilter::may_hold(const ByteChain& chain) const {
+  std::bitset<256> present;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if ((bytes_[b >> 6] >> (b & 63)) & 1) present.set(b);
+  }
+  // Followed through the byte pairs of the text: the bytes a run fitting the steps so far may
+  // end with, or anywhere while no byte is needed yet.
+  bool anywhere = true;
+  std::bitset<256> last;
+  for (const ByteStep& step : chain) {
+    const std::bitset<256> allowed = step.bytes & present;
+    std::uint32_t n = 0;
+    for (; n < step.min && n < kExactBytes; ++n) {
+      last = anywhere ? allowed : followers(last) & allowed;
+      anywhere = false;
+      if (last.none()) return false;
+    }
+    if (anywhere) continue;  // a step that may be empty at the start
+    // Further bytes of the step, up to its most (or any number, past the bytes followed one by
+    // one): every byte they may end with.
+    const std::uint32_t more = n < step.min || step.max == ByteStep::kUnbounded
+                                   ? ByteStep::kUnbounded
+                                   : step.max - step.min;
+    for (std::uint32_t k = 0; k < more; ++k) {
+      const std::bitset<256> grown = last | (followers(last) & allowed);
+      if (grown == last) break;
+      last = grown;
+    }
+  }
+  // Runs: a long step, and each row of steps that cannot be empty, need a run of bytes of their
+  // sets at least as long as their least bytes.
+  std::bitset<256> row;
+  std::size_t row_bytes = 0;
+  std::size_t row_steps = 0;
+  const auto row_fits = [&] {
+    return row_steps < 2 || row_bytes < kShortestMeasuredRun || row.all() ||
+           has_run(row, row_bytes);
+  };
+  for (const ByteStep& step : chain) {
+    if (step.min >= kShortestMeasuredRun && !step.bytes.all() && !has_run(step.bytes, step.min)) {
+      return false;
+    }
+    if (step.min == 0) {
+      if (!row_fits()) return false;
+      row.reset();
+      row_bytes = 0;
+      row_steps = 0;
+      continue;
+    }
+    row |= step.bytes;
+    row_bytes += step.min;
+    ++row_steps;
+  }
+  return row_fits();
 }
 
 bool LiteralFilter::scan_may_match(std::size_t member) const {

@@ -12,12 +12,15 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "text/byte_chain.h"
 
 namespace kovra {
 
@@ -27,6 +30,11 @@ class LiteralFilter {
 
   // False when `literal` certainly does not occur in the text.
   bool may_contain(std::string_view literal) const;
+  // False when certainly no run of bytes of the text fits `chain` (byte_chain.h): its steps
+  // cannot follow one another through byte pairs that occur, or a long step (or row of steps)
+  // needs a run of bytes of its sets longer than any in the text. The longest runs are measured
+  // when first needed, once for each byte set.
+  bool may_hold(const ByteChain& chain) const;
   // True when `subject` is the text or a part of it (same memory).
   bool covers(std::string_view subject) const;
   // A number no other filter of this process has; answers may be remembered under it.
@@ -41,6 +49,18 @@ class LiteralFilter {
 
  private:
   bool has_triple(unsigned char a, unsigned char b, unsigned char c) const;
+  // The bytes that follow some byte of `from` somewhere in the text.
+  std::bitset<256> followers(const std::bitset<256>& from) const;
+  // True when the text holds a run of at least `length` bytes, each in `bytes`.
+  bool has_run(const std::bitset<256>& bytes, std::size_t length) const;
+
+  // What is known of the longest run of bytes of one set: at least `at_least` bytes, and
+  // shorter than `below`.
+  struct Run {
+    std::bitset<256> bytes;
+    std::size_t at_least = 0;
+    std::size_t below = SIZE_MAX;
+  };
 
   std::string_view text_;
   std::uint64_t id_;
@@ -50,6 +70,8 @@ class LiteralFilter {
   unsigned triple_bits_ = 0;
   mutable std::once_flag scanned_;
   mutable std::shared_ptr<const std::vector<bool>> scan_;  // null: every member may match
+  mutable std::mutex runs_mutex_;
+  mutable std::vector<Run> runs_;
 };
 
 // The filter the searches of this thread consult, or null.

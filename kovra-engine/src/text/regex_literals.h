@@ -14,10 +14,25 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_chain.h"
+
 namespace kovra {
 
 // Every match of `pattern` holds one of the answered strings (none empty). An empty answer
 // means the analysis found no such set.
 std::vector<std::string> required_literals(std::string_view pattern);
+
+// Sets of byte chains (byte_chain.h) the matches of `pattern` hold: for every answered set, every
+// match holds a run of bytes that fits one of its chains. Read like the literals, and where they
+// give up, so do the chains; but classes, escapes and repetitions of any size count here, as the
+// bytes they may match and how many. An empty answer tells nothing.
+std::vector<ByteChains> required_chains(std::string_view pattern);
+
+// Both answers from one reading of the pattern.
+struct PatternNeeds {
+  std::vector<std::string> literals;
+  std::vector<ByteChains> chains;
+};
+PatternNeeds required_needs(std::string_view pattern);
 
 }  // namespace kovra

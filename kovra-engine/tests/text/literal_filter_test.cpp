@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kovra/regex.h"
+#include "text/byte_chain.h"
 #include "text/regex_literals.h"
 
 namespace kovra {
@@ -82,13 +83,111 @@ TEST(LiteralFilterTest, SaysNoOnlyForStringsThatCannotOccur) {
   EXPECT_FALSE(filter.covers(copy));
 }
 
+// True unless the filter over `text` rules out some chain set of `pattern` (as handed to its
+// back end).
+bool chains_allow(std::string_view pattern, const std::string& text) {
+  const LiteralFilter filter(text);
+  for (const ByteChains& set : required_chains(Regex::builtin(pattern).translated())) {
+    bool any = false;
+    for (const ByteChain& chain : set) any = any || filter.may_hold(chain);
+    if (!any) return false;
+  }
+  return true;
+}
+
+// The chains rule out texts by the byte pairs and runs a match would need, in ASCII and in
+// characters of several bytes.
+TEST(ByteChainTest, RulesOutTextsWithoutThePairsOrRunsAMatchNeeds) {
+  struct Case {
+    std::string pattern;
+    std::string text;
+    bool may;
+  };
+  const Case cases[] = {
+      // Runs of one class, in ASCII and in digits of two bytes.
+      {R"(\d{13,25})", "call 1234567890 now", false},
+      {R"(\d{13,25})", "id 1234567890123", true},
+      {R"(\d{13,25})", "٠١٢٣٤٥٦٧٨٩٠١٢", true},
+      {"[0-9A-Z]{2}[0-9]{6}[0-9A-Z]{10}", "AB123456 CDEFGHIJKL", false},
+      {"[0-9A-Z]{2}[0-9]{6}[0-9A-Z]{10}", "AB123456CDEFGHIJKL", true},
+      {"[A-Z]{2}[0-9]{6}", "AB12345 and 1234567", false},
+      // Pairs the steps need one after the other.
+      {R"(\d{1,3}(?:,\d{3})+)", "in 2024, we met 3 of them", false},
+      {R"(\d{1,3}(?:,\d{3})+)", "paid 1,234 in all", true},
+      {"[EeGg][0-9]{8}", "see E 12345678 there", false},
+      {"[EeGg][0-9]{8}", "see E12345678 there", true},
+      {R"((?:[qQ]{2}|扣扣)\s*\d)", "quite equal 5", false},
+      {R"((?:[qQ]{2}|扣扣)\s*\d)", "扣扣 5", true},
+      {R"((?:HCA|HCMP)[ \t]?\d{1,6})", "HC A 12 and HCM 3", false},
+      {R"((?:HCA|HCMP)[ \t]?\d{1,6})", "case HCMP 12", true},
+      {R"(\b\d+ (?:days|weeks)\b)", "for 30 days", true},
+      {R"(x\p{Han})", "x y", false},
+      {R"(x\p{Han})", "x中", true},
+      {R"([（(]\d{3})", "（123）", true},
+      {R"([（(]\d{3})", "(12) 345", false},
+      // Steps that may be empty, any character, a line feed under (?s), a negated class.
+      {"ab?c", "ac", true},
+      {"a[0-9]?c", "a c", false},
+      {"(?s)a.b", "a\nb", true},
+      {"a.b", "a中b", true},
+      {"a[^x]b", "a\nb", true},
+      {"a[^x]b", "ab", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chains_allow(c.pattern, c.text), c.may) << c.pattern << " / " << c.text;
+  }
+}
+
+// Wherever a pattern matches, its chains allow the text: over patterns of every construct the
+// analysis reads and texts in several scripts, with and without matches.
+TEST(ByteChainTest, NeverRulesOutATextThePatternMatches) {
+  const char* patterns[] = {
+      R"(\d{8,}(?:\s?-\s?\d{8,})?(?:\s?[,，、;；]\s?\d{8,}){2,})",
+      R"((?:\d{1,3}\.){3}\d{1,3})",
+      R"((?:19|20)\d{2}[-/.]\d{1,2}[-/.]\d{1,2})",
+      R"(\b\d{3}-\d{2}-\d{4}\b)",
+      R"([A-Z]{2,}(?: [A-Z]{2,}){1,3})",
+      R"(\p{Han}[（(](\d{8,12})[）)])",
+      R"([“"「『]([^”"」』\n、，,]{2,16})[”"」』]\s*(?:APP|App|app|软件))",
+      R"(\w+@\w+\.\w{2,})",
+      R"((?:联系人|姓名)[：:]\s*([\p{Han}·]{2,4}))",
+      R"([^\s]{3}\s[^\s]{3})",
+      R"((?:ab|cde)?f+\S)",
+      R"(.{5}x)",
+  };
+  const char* texts[] = {
+      "12345678, 23456789; 34567890 and 12345678-87654321，11111111、22222222",
+      "ip 192.168.0.1 on 2024-05-06 and 2024.5.6, ssn 123-45-6789",
+      "ABC DEF GHI and AB CD",
+      "某公司（12345678）与“微信”软件，“快手” app",
+      "mail: ab_c@ex1.com; 联系人：张三 姓名:李·四",
+      "ééé ααα cdeff! ffx ab\n12345x",
+      "٠١٢٣٤٥٦٧٨٩٠١٢, ١٢٣٤٥٦٧٨٩",
+      "plain words only here",
+  };
+  std::size_t matched = 0;
+  for (const char* pattern : patterns) {
+    const Regex re = Regex::builtin(pattern);
+    for (const char* text : texts) {
+      if (!re.find(text)) continue;
+      ++matched;
+      EXPECT_TRUE(chains_allow(pattern, text)) << pattern << " / " << text;
+    }
+  }
+  EXPECT_GE(matched, 12u);  // the table keeps pairs that match
+}
+
 // Searches give the same matches with and without a filter, on the filtered text, on a part of
 // it and on another text the filter does not cover.
 TEST(LiteralFilterTest, SearchesFindTheSameWithTheFilterInstalled) {
   const std::string text = "合同编号：HT-2024-001，发票号码：12345678，地址：某某路12号";
   const std::string other = "乙方发票代码：87654321";
-  const char* patterns[] = {R"((?:发票代码|发票号码)：(\d{8}))", R"(乙方)", R"(\d+号)",
-                            R"(\bHT\b)"};
+  const char* patterns[] = {R"((?:发票代码|发票号码)：(\d{8}))",
+                            R"(乙方)",
+                            R"(\d+号)",
+                            R"(\bHT\b)",
+                            R"(\d{9})",
+                            R"([A-Z]{2}-\d{4})"};
   for (const char* pattern : patterns) {
     const Regex re = Regex::builtin(pattern);
     const auto starts = [&](std::string_view subject) {
