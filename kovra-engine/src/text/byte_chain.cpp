@@ -30,6 +30,10 @@ ByteChain single(const std::bitset<256>& bytes, std::uint32_t min, std::uint32_t
   return {ByteStep{bytes, min, max}};
 }
 
+ByteChain one_char(const std::bitset<256>& bytes, bool multibyte) {
+  return {ByteStep{bytes, 1, multibyte ? 4u : 1u, true}};
+}
+
 ByteChain of_strings(const std::vector<std::string>& strings) {
   if (strings.empty()) return {};
   std::size_t shortest = SIZE_MAX;
@@ -66,7 +70,8 @@ ByteChain repeated(const ByteChain& chain, std::size_t min, std::size_t max) {
         most == SIZE_MAX && one.max != 0 ? ByteStep::kUnbounded : mul_sat(one.max, most);
     return ByteStep{one.bytes, mul_sat(one.min, least), top};
   };
-  if (chain.size() == 1) return {scaled(chain.front(), min, max)};
+  if (chain.size() == 1)
+    return {min == 1 && max == 1 ? chain.front() : scaled(chain.front(), min, max)};
   if (min == 0) return {scaled(collapsed(chain), 0, max)};
   // The first repetition step by step, the others as one step.
   ByteChain out = chain;
@@ -81,6 +86,7 @@ ByteChain either(const ByteChain& a, const ByteChain& b) {
       out[i].bytes |= b[i].bytes;
       out[i].min = std::min(a[i].min, b[i].min);
       out[i].max = std::max(a[i].max, b[i].max);
+      out[i].one_char = a[i].one_char && b[i].one_char;
     }
     return out;
   }

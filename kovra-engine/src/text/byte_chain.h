@@ -22,6 +22,8 @@ struct ByteStep {
   std::bitset<256> bytes;
   std::uint32_t min = 1;  // bytes of the run, at least
   std::uint32_t max = 1;  // and at most (kUnbounded: no limit)
+  // The step is one character: where the text holds none of its bytes outside ASCII, one byte.
+  bool one_char = false;
 };
 using ByteChain = std::vector<ByteStep>;
 // Chains of which every match holds (a run of bytes that fits) at least one.
@@ -36,6 +38,8 @@ std::bitset<256> any();
 
 // One step of `min` to `max` bytes from `bytes`.
 ByteChain single(const std::bitset<256>& bytes, std::uint32_t min, std::uint32_t max);
+// One step of one character from `bytes`: one byte, or with `multibyte` up to four.
+ByteChain one_char(const std::bitset<256>& bytes, bool multibyte);
 
 // A chain every one of `strings` fits: byte i of the strings as step i up to the shortest
 // length, the rest as one step of zero to the longest remainder. Empty for no strings or only

@@ -22,6 +22,16 @@ constexpr unsigned kMaxTripleBits = 24;
 constexpr std::uint32_t kExactBytes = 64;
 // Runs shorter than this occur in almost any text of some size: not worth measuring.
 constexpr std::uint32_t kShortestMeasuredRun = 6;
+// Three steps of one byte each are looked up as triples while they make at most this many.
+constexpr std::size_t kMostTriplesLookedUp = 4096;
+
+std::vector<unsigned char> members(const std::bitset<256>& bytes) {
+  std::vector<unsigned char> out;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (bytes.test(b)) out.push_back(static_cast<unsigned char>(b));
+  }
+  return out;
+}
 
 std::atomic<std::uint64_t> g_next_id{1};
 thread_local const LiteralFilter* t_current = nullptr;
@@ -153,6 +163,28 @@ bool LiteralFilter::may_hold(const ByteChain& chain) const {
       if (grown == last) break;
       last = grown;
     }
+  }
+  // Triples: three steps of exactly one byte each, one after the other, need a triple of their
+  // bytes that occurs.
+  const std::bitset<256> ascii_present = present & ~byte_chain::non_ascii();
+  for (std::size_t i = 0; i + 2 < chain.size(); ++i) {
+    const auto one_byte = [&](std::size_t k) {
+      const ByteStep& s = chain[k];
+      return (s.min == 1 && s.max == 1) ||
+             (s.one_char && (s.bytes & present & ~ascii_present).none());
+    };
+    if (!one_byte(i) || !one_byte(i + 1) || !one_byte(i + 2)) continue;
+    const std::vector<unsigned char> a = members(chain[i].bytes & present);
+    const std::vector<unsigned char> b = members(chain[i + 1].bytes & present);
+    const std::vector<unsigned char> c = members(chain[i + 2].bytes & present);
+    if (a.size() * b.size() * c.size() > kMostTriplesLookedUp) continue;
+    bool found = false;
+    for (std::size_t x = 0; x < a.size() && !found; ++x) {
+      for (std::size_t y = 0; y < b.size() && !found; ++y) {
+        for (std::size_t z = 0; z < c.size() && !found; ++z) found = has_triple(a[x], b[y], c[z]);
+      }
+    }
+    if (!found) return false;
   }
   // Runs: a long step, and each row of steps that cannot be empty, need a run of bytes of their
   // sets at least as long as their least bytes.

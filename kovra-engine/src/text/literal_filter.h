@@ -31,8 +31,9 @@ class LiteralFilter {
   // False when `literal` certainly does not occur in the text.
   bool may_contain(std::string_view literal) const;
   // False when certainly no run of bytes of the text fits `chain` (byte_chain.h): its steps
-  // cannot follow one another through byte pairs that occur, or a long step (or row of steps)
-  // needs a run of bytes of its sets longer than any in the text. The longest runs are measured
+  // cannot follow one another through byte pairs that occur, three steps of one byte each make
+  // no triple that occurs, or a long step (or row of steps) needs a run of bytes of its sets
+  // longer than any in the text. The longest runs are measured
   // when first needed, once for each byte set.
   bool may_hold(const ByteChain& chain) const;
   // True when `subject` is the text or a part of it (same memory).

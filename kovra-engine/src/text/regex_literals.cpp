@@ -50,7 +50,7 @@ Info exact_info(Strings strings) {
 Info class_info(std::bitset<256> bytes, bool multibyte) {
   Info info;
   if (multibyte) bytes |= byte_chain::non_ascii();
-  info.chain = byte_chain::single(bytes, 1, multibyte ? 4 : 1);
+  info.chain = byte_chain::one_char(bytes, multibyte);
   return info;
 }
 
@@ -267,12 +267,13 @@ class Analysis {
       } else {
         chain.reset();
       }
-      if (!all_chains) continue;
-      const ByteChains c = best_chains(b);
-      if (!c.empty() && chains.size() + c.size() <= kMaxChains) {
-        chains.insert(chains.end(), c.begin(), c.end());
-      } else {
-        all_chains = false;
+      if (all_chains) {
+        const ByteChains c = best_chains(b);
+        if (!c.empty() && chains.size() + c.size() <= kMaxChains) {
+          chains.insert(chains.end(), c.begin(), c.end());
+        } else {
+          all_chains = false;
+        }
       }
       if (all_exact && b.exact && exact.size() + b.exact->size() <= kMaxExact) {
         exact.insert(exact.end(), b.exact->begin(), b.exact->end());
@@ -345,7 +346,7 @@ class Analysis {
   // chain in place; false (nothing read) for anything else.
   bool append_plain_char(Strings& chain, ByteChain& steps) {
     static constexpr std::string_view kSpecial = "\\.+*?()[]{}|^$";
-    if (kSpecial.find(p_[i_]) != std::string_view::npos) return false;
+    if (fold_ || kSpecial.find(p_[i_]) != std::string_view::npos) return false;
     const std::size_t start = i_;
     const std::string_view ch = next_char();
     const bool quantified =
@@ -458,7 +459,7 @@ class Analysis {
       case '?':
         return give_up();
       default:
-        return exact_info({std::string(next_char())});
+        return literal(std::string(next_char()));
     }
   }
 
@@ -491,35 +492,86 @@ class Analysis {
         i_ = end + 1;
         return group_body();
       }
-      // Inline flags: (?flags) or (?flags:...). Case folding and extended mode change what
-      // the literals mean; other flags do not.
+      // Inline flags: (?flags) or (?flags:...). Extended mode changes what the pattern's
+      // characters mean; case folding (`i`) turns its letters into classes of both cases;
+      // other flags change nothing here.
       const std::size_t begin = i_;
       while (more() && (is_ascii_letter_or_digit(p_[i_]) || p_[i_] == '-')) ++i_;
       const std::string_view flags = p_.substr(begin, i_ - begin);
-      if (flags.empty() || flags.find_first_of("ix") != std::string_view::npos) return give_up();
+      if (flags.empty()) return give_up();
+      bool fold = fold_;
+      bool on = true;
+      for (const char f : flags) {
+        if (f == '-') {
+          on = false;
+        } else if (f == 'i') {
+          fold = on;
+        } else if (f == 'x' && on) {
+          return give_up();
+        }
+      }
       if (at(")")) {
         ++i_;
+        fold_ = fold;  // for the rest of the enclosing group
         return empty_width();
       }
       if (!at(":")) return give_up();
       ++i_;
-      return group_body();
+      return group_body(fold);
     }
     if (at("*")) return give_up();  // (*VERB)
     return group_body();
   }
 
-  Info group_body() {
+  // The group's alternatives up to its `)`, with case folding as `fold` says inside (as it is,
+  // by default); a change of it inside ends with the group.
+  Info group_body(std::optional<bool> fold = std::nullopt) {
+    const bool outside = fold_;
+    if (fold) fold_ = *fold;
     Info inner = alternation();
+    fold_ = outside;
     if (!ok_ || !at(")")) return give_up();
     ++i_;
     return inner;
   }
 
+  // A character written in the pattern (or escaped) that matches itself. Under case folding
+  // only its chain is known: both cases of an ASCII letter, and since a character outside ASCII
+  // may fold to one (K and the Kelvin sign), any ASCII letter for such a character; its
+  // literals are none.
+  Info literal(std::string ch) {
+    if (!fold_) return exact_info({std::move(ch)});
+    std::bitset<256> bytes;
+    const unsigned char first = ch.empty() ? 0 : static_cast<unsigned char>(ch[0]);
+    if (first < 0x80) {
+      bytes.set(first);
+    } else {
+      for (unsigned char c = 'A'; c <= 'Z'; ++c) bytes.set(c);
+    }
+    return class_of(bytes, first >= 0x80);
+  }
+
+  // A character from `bytes` (class_info), both cases of its letters under case folding, which
+  // may also reach characters outside ASCII.
+  Info class_of(std::bitset<256> bytes, bool multibyte) const {
+    if (!fold_) return class_info(bytes, multibyte);
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) {
+      const unsigned char lower = c - 'A' + 'a';
+      if (bytes.test(c) || bytes.test(lower)) {
+        bytes.set(c);
+        bytes.set(lower);
+      }
+    }
+    if (multibyte) {
+      for (unsigned char c = 'A'; c <= 'Z'; ++c) bytes.set(c).set(c - 'A' + 'a');
+    }
+    return class_info(bytes, true);
+  }
+
   Info escape() {
     if (!more()) return give_up();
     const char c = p_[i_];
-    if (static_cast<unsigned char>(c) >= 0x80) return exact_info({std::string(next_char())});
+    if (static_cast<unsigned char>(c) >= 0x80) return literal(std::string(next_char()));
     ++i_;
     switch (c) {
       case 'x': {
@@ -527,20 +579,20 @@ class Analysis {
         if (!cp) return give_up();
         std::string out;
         append_utf8(out, *cp);
-        return exact_info({out});
+        return literal(out);
       }
       case 'n':
-        return exact_info({"\n"});
+        return literal("\n");
       case 't':
-        return exact_info({"\t"});
+        return literal("\t");
       case 'r':
-        return exact_info({"\r"});
+        return literal("\r");
       case 'f':
-        return exact_info({"\f"});
+        return literal("\f");
       case 'a':
-        return exact_info({"\a"});
+        return literal("\a");
       case 'e':
-        return exact_info({"\x1B"});
+        return literal("\x1B");
       case 'b':
       case 'B':
       case 'A':
@@ -567,7 +619,7 @@ class Analysis {
         std::bitset<256> bytes;
         bool multibyte = false;
         add_escape_bytes(c, property, bytes, multibyte);
-        return class_info(bytes, multibyte);
+        return class_of(bytes, multibyte);
       }
       case 'X': {  // a grapheme cluster: any number of characters
         Info info;
@@ -576,7 +628,7 @@ class Analysis {
       }
       default:
         if (is_ascii_letter_or_digit(c)) return give_up();  // \K, \Q, \1, \g, \k, …
-        return exact_info({std::string(1, c)});
+        return literal(std::string(1, c));
     }
   }
 
@@ -689,12 +741,13 @@ class Analysis {
       }
       if (member) members.push_back(std::move(*member));
     }
-    if (simple && !members.empty() && members.size() <= kMaxClassMembers) {
+    if (simple && !members.empty() && members.size() <= kMaxClassMembers && !fold_) {
       return exact_info(std::move(members));
     }
     if (negated) bytes.set();
-    Info info = class_info(bytes, multibyte);
-    if (negated || !non_ascii_only || lead_bytes.none()) return info;
+    Info info = class_of(bytes, multibyte);
+    // (Under case folding a character outside ASCII may match one inside: no first bytes.)
+    if (negated || fold_ || !non_ascii_only || lead_bytes.none()) return info;
     Strings leads;
     for (unsigned b = 0x80; b < 0x100; ++b) {
       if (lead_bytes.test(b)) leads.emplace_back(1, static_cast<char>(b));
@@ -750,6 +803,7 @@ class Analysis {
   std::string_view p_;
   std::size_t i_ = 0;
   bool ok_ = true;
+  bool fold_ = false;  // case folding (the `i` flag) is on
 };
 
 }  // namespace

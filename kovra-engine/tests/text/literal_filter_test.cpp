@@ -28,6 +28,7 @@ TEST(RegexLiteralsTest, NamesTheLiteralsEveryMatchHolds) {
       {R"(x(?=abc))", {"x"}},
       {R"(\x{4E2D}\x41)", {"中A"}},
       {R"(号(?:楼|院)?)", {"号"}},
+      {"x(?:|ab)y", {"xaby", "xy"}},  // every alternative counts, the empty one too
       {R"(\.)", {"."}},
       // A class of many non-ASCII characters, or of ranges of them: the first byte of one of them
       // (every character of 京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青 starts
@@ -42,6 +43,9 @@ TEST(RegexLiteralsTest, NamesTheLiteralsEveryMatchHolds) {
       {"a|\\d", {}},
       {"(?:ab)?c?", {}},
       {"(?i)abc", {}},
+      // Case folding: the folded part gives no literals, the rest keeps its own.
+      {"ab(?i:cd)e", {"ab"}},
+      {"(?i)ab(?-i)cde", {"cde"}},
       {R"(a\Kb)", {}},
       {R"((a)\1)", {}},
       {"[a-c]x?", {}},
@@ -125,6 +129,11 @@ TEST(ByteChainTest, RulesOutTextsWithoutThePairsOrRunsAMatchNeeds) {
       {R"(x\p{Han})", "x中", true},
       {R"([（(]\d{3})", "（123）", true},
       {R"([（(]\d{3})", "(12) 345", false},
+      // Case folding: both cases of a letter, triples of letters.
+      {R"((?i:\b(?:action|claim)[ \t]+no))", "the CLAIM No 5", true},
+      {R"((?i:\b(?:action|claim)[ \t]+no))", "an actor, aim, lion and no", false},
+      {"(?i)[a-c]x", "BX", true},
+      {"(?i)[a-c]x", "dx", false},
       // Steps that may be empty, any character, a line feed under (?s), a negated class.
       {"ab?c", "ac", true},
       {"a[0-9]?c", "a c", false},
@@ -154,6 +163,10 @@ TEST(ByteChainTest, NeverRulesOutATextThePatternMatches) {
       R"([^\s]{3}\s[^\s]{3})",
       R"((?:ab|cde)?f+\S)",
       R"(.{5}x)",
+      R"((?i)kelvin)",
+      R"((?i:sk)\d)",
+      R"((?i:[a-z]{3})x)",
+      R"((?i)\bcase\s+no\b)",
   };
   const char* texts[] = {
       "12345678, 23456789; 34567890 and 12345678-87654321，11111111、22222222",
@@ -164,6 +177,7 @@ TEST(ByteChainTest, NeverRulesOutATextThePatternMatches) {
       "ééé ααα cdeff! ffx ab\n12345x",
       "٠١٢٣٤٥٦٧٨٩٠١٢, ١٢٣٤٥٦٧٨٩",
       "plain words only here",
+      "\u212Aelvin ſk1 ſK2 ſ\u212A3 abcx ÅÄÖx CASE No",
   };
   std::size_t matched = 0;
   for (const char* pattern : patterns) {
