@@ -31,7 +31,7 @@ ByteChain single(const std::bitset<256>& bytes, std::uint32_t min, std::uint32_t
 }
 
 ByteChain one_char(const std::bitset<256>& bytes, bool multibyte) {
-  return {ByteStep{bytes, 1, multibyte ? 4u : 1u, true}};
+  return {ByteStep{bytes, 1, multibyte ? 4u : 1u, true, true}};
 }
 
 ByteChain of_strings(const std::vector<std::string>& strings) {
@@ -54,8 +54,9 @@ ByteChain of_strings(const std::vector<std::string>& strings) {
 }
 
 ByteStep collapsed(const ByteChain& chain) {
-  ByteStep out{{}, 0, 0};
+  ByteStep out{{}, 0, 0, false, !chain.empty()};
   for (const ByteStep& s : chain) {
+    out.whole_chars = out.whole_chars && s.whole_chars;
     out.bytes |= s.bytes;
     out.min = add_sat(out.min, s.min);
     out.max = add_sat(out.max, s.max);
@@ -68,7 +69,7 @@ ByteChain repeated(const ByteChain& chain, std::size_t min, std::size_t max) {
   const auto scaled = [](const ByteStep& one, std::size_t least, std::size_t most) {
     const std::uint32_t top =
         most == SIZE_MAX && one.max != 0 ? ByteStep::kUnbounded : mul_sat(one.max, most);
-    return ByteStep{one.bytes, mul_sat(one.min, least), top};
+    return ByteStep{one.bytes, mul_sat(one.min, least), top, false, one.whole_chars};
   };
   if (chain.size() == 1)
     return {min == 1 && max == 1 ? chain.front() : scaled(chain.front(), min, max)};
@@ -87,12 +88,14 @@ ByteChain either(const ByteChain& a, const ByteChain& b) {
       out[i].min = std::min(a[i].min, b[i].min);
       out[i].max = std::max(a[i].max, b[i].max);
       out[i].one_char = a[i].one_char && b[i].one_char;
+      out[i].whole_chars = a[i].whole_chars && b[i].whole_chars;
     }
     return out;
   }
   const ByteStep x = collapsed(a);
   const ByteStep y = collapsed(b);
-  return {ByteStep{x.bytes | y.bytes, std::min(x.min, y.min), std::max(x.max, y.max)}};
+  return {ByteStep{x.bytes | y.bytes, std::min(x.min, y.min), std::max(x.max, y.max), false,
+                   x.whole_chars && y.whole_chars}};
 }
 
 std::uint32_t weight(const ByteChain& chain) {

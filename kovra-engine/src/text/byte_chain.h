@@ -24,6 +24,8 @@ struct ByteStep {
   std::uint32_t max = 1;  // and at most (kUnbounded: no limit)
   // The step is one character: where the text holds none of its bytes outside ASCII, one byte.
   bool one_char = false;
+  // The step matches whole characters: it starts and ends between two.
+  bool whole_chars = false;
 };
 using ByteChain = std::vector<ByteStep>;
 // Chains of which every match holds (a run of bytes that fits) at least one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <functional>
 
 #include "text/scan_set.h"
@@ -22,6 +23,13 @@ constexpr unsigned kMaxTripleBits = 24;
 constexpr std::uint32_t kExactBytes = 64;
 // Runs shorter than this occur in almost any text of some size: not worth measuring.
 constexpr std::uint32_t kShortestMeasuredRun = 6;
+// A chain is matched around the places of one of its steps whose bytes make at most one in this
+// many bytes of the text (or a few, in any text).
+constexpr std::size_t kMostAnchorShare = 16;
+constexpr std::size_t kFewAnchors = 64;
+// Bytes read in all the matching for one chain before it gives up (the chain may occur); it
+// also gives up beyond Places::kRoom places at one step.
+constexpr std::size_t kMostBytesFollowed = std::size_t{1} << 16;
 // Three steps of one byte each are looked up as triples while they make at most this many.
 constexpr std::size_t kMostTriplesLookedUp = 4096;
 
@@ -35,10 +43,6 @@ std::vector<unsigned char> members(const std::bitset<256>& bytes) {
 
 std::atomic<std::uint64_t> g_next_id{1};
 thread_local const LiteralFilter* t_current = nullptr;
-
-void set_bit(std::vector<std::uint64_t>& bits, std::uint32_t i) {
-  bits[i >> 6] |= std::uint64_t{1} << (i & 63);
-}
 
 bool get_bit(const std::vector<std::uint64_t>& bits, std::uint32_t i) {
   return (bits[i >> 6] >> (i & 63)) & 1;
@@ -58,18 +62,32 @@ LiteralFilter::LiteralFilter(std::string_view text)
   pairs_.assign((1u << 16) / 64, 0);
   triples_.assign((std::size_t{1} << triple_bits_) / 64, 0);
   const auto at = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(text[i])}; };
-  // The bytes are noted as flags and turned into bits once, outside the loop over the text.
-  std::array<bool, 256> seen{};
-  for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 2); ++i) seen[at(i)] = true;
-  if (text.size() >= 2) set_bit(pairs_, (at(0) << 8) | at(1));
-  for (std::size_t i = 2; i < text.size(); ++i) {
-    const std::uint32_t triple = (at(i - 2) << 16) | (at(i - 1) << 8) | at(i);
-    seen[at(i)] = true;
-    set_bit(pairs_, triple & 0xFFFF);
-    set_bit(triples_, triple_slot(triple, triple_bits_));
+  if (text.empty()) return;
+  std::size_t* counts = counts_.data();
+  // The last three bytes roll through one word; the loop only sets the pair's and the triple's
+  // bits. The bytes that occur are the first one and every second byte of a pair, read from the
+  // pair table afterwards.
+  std::uint64_t* pairs = pairs_.data();
+  std::uint64_t* triples = triples_.data();
+  const unsigned triple_bits = triple_bits_;
+  std::uint32_t last = at(0);
+  ++counts[last];
+  if (text.size() >= 2) {
+    ++counts[at(1)];
+    last = (last << 8) | at(1);
+    pairs[last >> 6] |= std::uint64_t{1} << (last & 63);
   }
-  for (std::size_t b = 0; b < seen.size(); ++b) {
-    if (seen[b]) bytes_[b >> 6] |= std::uint64_t{1} << (b & 63);
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    ++counts[at(i)];
+    last = ((last << 8) | at(i)) & 0xFFFFFF;
+    const std::uint32_t pair = last & 0xFFFF;
+    pairs[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    const std::uint32_t slot = triple_slot(last, triple_bits);
+    triples[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
+  bytes_[at(0) >> 6] |= std::uint64_t{1} << (at(0) & 63);
+  for (std::size_t a = 0; a < 256; ++a) {
+    for (std::size_t w = 0; w < 4; ++w) bytes_[w] |= pairs_[a * 4 + w];
   }
 }
 
@@ -92,13 +110,11 @@ bool LiteralFilter::may_contain(std::string_view literal) const {
 std::bitset<256> LiteralFilter::followers(const std::bitset<256>& from) const {
   std::array<std::uint64_t, 4> row{};
   for (std::size_t a = 0; a < 256; ++a) {
-    if (!from.test(a)) continue;
+    if (!from[a]) continue;
     for (std::size_t w = 0; w < 4; ++w) row[w] |= pairs_[a * 4 + w];
   }
   std::bitset<256> out;
-  for (std::size_t b = 0; b < 256; ++b) {
-    if ((row[b >> 6] >> (b & 63)) & 1) out.set(b);
-  }
+  for (std::size_t w = 4; w-- > 0;) out = (out << 64) | std::bitset<256>(row[w]);
   return out;
 }
 
@@ -211,6 +227,120 @@ bool LiteralFilter::may_hold(const ByteChain& chain) const {
     ++row_steps;
   }
   return row_fits();
+}
+
+bool LiteralFilter::occurs(const ByteChain& chain) const {
+  std::size_t needed_steps = 0;
+  for (const ByteStep& step : chain) needed_steps += step.min > 0 ? 1 : 0;
+  if (needed_steps < 2) return true;  // the runs above said what can be said
+  // The anchor: the step that cannot be empty whose places cost least to find and to match
+  // from. Finding them reads every byte, or every `min`-th one, or runs memchr for a single
+  // byte; matching costs some hundred instructions a place.
+  std::size_t anchor = chain.size();
+  std::size_t cheapest = SIZE_MAX;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const ByteStep& step = chain[i];
+    if (step.min == 0) continue;
+    std::size_t n = 0;
+    std::size_t kinds = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (!step.bytes[b] || counts_[b] == 0) continue;
+      n += counts_[b];
+      ++kinds;
+    }
+    if (n > std::max(text_.size() / kMostAnchorShare, kFewAnchors)) continue;
+    const std::size_t finding =
+        kinds == 1 && step.min == 1 ? text_.size() / 16 : text_.size() / step.min * 3;
+    const std::size_t cost = finding + n / step.min * 100;
+    if (cost < cheapest) {
+      cheapest = cost;
+      anchor = i;
+    }
+  }
+  if (anchor == chain.size()) return true;
+  const ByteStep& a = chain[anchor];
+  std::array<bool, 256> in{};
+  int only = -1;  // the one byte of the anchor's that occurs in the text, if it has one
+  for (std::size_t b = 0; b < 256; ++b) {
+    in[b] = a.bytes[b];
+    if (in[b] && counts_[b] > 0) only = only == -1 ? static_cast<int>(b) : -2;
+  }
+  const auto at = [&](std::size_t i) { return in[static_cast<unsigned char>(text_[i])]; };
+  // Runs of the anchor's bytes at least its least bytes long, found as in has_run: by reading
+  // every such many bytes (or by memchr for a single byte).
+  const std::size_t stride = a.min;
+  Places places;
+  Places other;
+  std::size_t budget = kMostBytesFollowed;
+  std::size_t probe = stride - 1;
+  while (probe < text_.size()) {
+    if (!at(probe)) {
+      if (only >= 0 && stride == 1) {
+        const void* next = std::memchr(text_.data() + probe, only, text_.size() - probe);
+        if (next == nullptr) break;
+        probe = static_cast<std::size_t>(static_cast<const char*>(next) - text_.data());
+      } else {
+        probe += stride;
+      }
+      continue;
+    }
+    std::size_t p = probe;
+    while (p > 0 && at(p - 1)) --p;
+    std::size_t e = probe + 1;
+    while (e < text_.size() && at(e)) ++e;
+    // The run [p, e) of the anchor's bytes: the anchor's step may end anywhere from its least
+    // bytes in, and start anywhere up to its least bytes before the end.
+    if (e - p >= a.min) {
+      if (e - p - a.min >= Places::kRoom) return true;
+      places.count = 0;
+      for (std::size_t q = p + a.min; q <= e; ++q) places.add(q);
+      const std::optional<bool> after =
+          follow(chain, anchor + 1, chain.size(), places, other, true, budget);
+      if (!after) return true;
+      if (*after) {
+        places.count = 0;
+        for (std::size_t q = p; q + a.min <= e; ++q) places.add(q);
+        const std::optional<bool> before = follow(chain, 0, anchor, places, other, false, budget);
+        if (!before || *before) return true;
+      }
+    }
+    probe = e + stride;
+  }
+  return false;
+}
+
+std::optional<bool> LiteralFilter::follow(const ByteChain& chain, std::size_t first,
+                                          std::size_t last, Places& from, Places& spare,
+                                          bool forward, std::size_t& budget) const {
+  // A match starts and ends between characters: no place inside one is kept.
+  const auto between = [&](std::size_t place) {
+    return place == text_.size() || (static_cast<unsigned char>(text_[place]) & 0xC0) != 0x80;
+  };
+  Places* places = &from;
+  Places* next = &spare;
+  for (std::size_t k = 0; k < last - first; ++k) {
+    const ByteStep& step = chain[forward ? first + k : last - 1 - k];
+    next->count = 0;
+    for (std::size_t i = 0; i < places->count; ++i) {
+      const std::size_t place = places->at[i];
+      if (step.min == 0 && !next->add(place)) return std::nullopt;
+      // Bytes of the step read from `place` on (or before it, going backwards).
+      std::size_t read = 0;
+      while (read < step.max) {
+        if (forward ? place + read >= text_.size() : place < read + 1) break;
+        const std::size_t at = forward ? place + read : place - read - 1;
+        if (!step.bytes[static_cast<unsigned char>(text_[at])]) break;
+        ++read;
+        if (budget-- == 0) return std::nullopt;
+        const std::size_t reached = forward ? place + read : place - read;
+        if (read < step.min || (step.whole_chars && !between(reached))) continue;
+        if (!next->add(reached)) return std::nullopt;
+      }
+    }
+    if (next->count == 0) return false;
+    std::swap(places, next);
+  }
+  return true;
 }
 
 bool LiteralFilter::scan_may_match(std::size_t member) const {

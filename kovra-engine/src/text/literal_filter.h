@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,11 @@ class LiteralFilter {
   // longer than any in the text. The longest runs are measured
   // when first needed, once for each byte set.
   bool may_hold(const ByteChain& chain) const;
+  // False when the chain certainly matches nowhere in the text: it is matched, step by step,
+  // forwards and backwards from each run of the bytes of its rarest step (true when that step
+  // is too common, or the matching goes too far). Reads the text once at most; meant for the
+  // one chain of a whole pattern, once the cheaper tests above let it through.
+  bool occurs(const ByteChain& chain) const;
   // True when `subject` is the text or a part of it (same memory).
   bool covers(std::string_view subject) const;
   // A number no other filter of this process has; answers may be remembered under it.
@@ -54,6 +60,28 @@ class LiteralFilter {
   std::bitset<256> followers(const std::bitset<256>& from) const;
   // True when the text holds a run of at least `length` bytes, each in `bytes`.
   bool has_run(const std::bitset<256>& bytes, std::size_t length) const;
+  // Whether some place is reached by matching steps [first, last) of `chain` from the places
+  // `from`, forwards (the places are where the steps start) or backwards (where they end);
+  // nothing when too many places or bytes were to be followed (`budget` counts the bytes read
+  // down). Both sets are used up.
+  struct Places;
+  std::optional<bool> follow(const ByteChain& chain, std::size_t first, std::size_t last,
+                             Places& from, Places& spare, bool forward, std::size_t& budget) const;
+
+  // A few places of the text, each once; `add` is false when there is no room for another.
+  struct Places {
+    static constexpr std::size_t kRoom = 64;
+    std::array<std::size_t, kRoom> at{};
+    std::size_t count = 0;
+    bool add(std::size_t place) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (at[i] == place) return true;
+      }
+      if (count == kRoom) return false;
+      at[count++] = place;
+      return true;
+    }
+  };
 
   // What is known of the longest run of bytes of one set: at least `at_least` bytes, and
   // shorter than `below`.
@@ -73,6 +101,7 @@ class LiteralFilter {
   mutable std::shared_ptr<const std::vector<bool>> scan_;  // null: every member may match
   mutable std::mutex runs_mutex_;
   mutable std::vector<Run> runs_;
+  std::array<std::size_t, 256> counts_{};  // of each byte value
 };
 
 // The filter the searches of this thread consult, or null.

@@ -236,13 +236,16 @@ void Regex::Impl::note_search(std::string_view subject, std::size_t from, bool f
 bool Regex::Impl::filter_may_match(const LiteralFilter& filter) const {
   const std::uint64_t known = filter_answer.load(std::memory_order_relaxed);
   if ((known >> 1) == filter.id()) return (known & 1) != 0;
-  const bool may = (literals.empty() ||
-                    std::any_of(literals.begin(), literals.end(),
-                                [&](const std::string& l) { return filter.may_contain(l); })) &&
-                   std::all_of(chains.begin(), chains.end(), [&](const ByteChains& set) {
-                     return std::any_of(set.begin(), set.end(),
-                                        [&](const ByteChain& c) { return filter.may_hold(c); });
-                   });
+  const bool may =
+      (literals.empty() ||
+       std::any_of(literals.begin(), literals.end(),
+                   [&](const std::string& l) { return filter.may_contain(l); })) &&
+      std::all_of(chains.begin(), chains.end(),
+                  [&](const ByteChains& set) {
+                    return std::any_of(set.begin(), set.end(),
+                                       [&](const ByteChain& c) { return filter.may_hold(c); });
+                  }) &&
+      (!whole_chain || filter.occurs(*whole_chain));
   filter_answer.store((filter.id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
   return may;
 }
@@ -384,6 +387,7 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options) {
   PatternNeeds needs = required_needs(impl->translated);
   impl->literals = std::move(needs.literals);
   impl->chains = std::move(needs.chains);
+  impl->whole_chain = std::move(needs.whole);
   return Regex(std::move(impl));
 }
 
@@ -398,6 +402,7 @@ Regex Regex::builtin(std::string_view pattern) {
   PatternNeeds needs = required_needs(impl->translated);
   impl->literals = std::move(needs.literals);
   impl->chains = std::move(needs.chains);
+  impl->whole_chain = std::move(needs.whole);
   impl->deferred = true;
   return Regex(std::move(impl));
 }

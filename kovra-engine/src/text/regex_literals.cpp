@@ -233,6 +233,7 @@ class Analysis {
       out.literals = sorted_unique(std::move(*needed));
     out.chains = std::move(info.needs);
     if (info.chain) add_need(out.chains, {*info.chain});
+    if (info.chain && byte_chain::weight(*info.chain) > 0) out.whole = std::move(info.chain);
     return out;
   }
 

@@ -10,6 +10,7 @@
 // character. Pure function; safe to call from any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ std::vector<ByteChains> required_chains(std::string_view pattern);
 struct PatternNeeds {
   std::vector<std::string> literals;
   std::vector<ByteChains> chains;
+  std::optional<ByteChain> whole;  // a chain every whole match fits, when one is known
 };
 PatternNeeds required_needs(std::string_view pattern);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kovra/regex.h"
+#include "kovra/text.h"
 #include "text/byte_chain.h"
 #include "text/regex_literals.h"
 
@@ -88,15 +89,16 @@ TEST(LiteralFilterTest, SaysNoOnlyForStringsThatCannotOccur) {
 }
 
 // True unless the filter over `text` rules out some chain set of `pattern` (as handed to its
-// back end).
+// back end) or finds no place for the chain of its whole match.
 bool chains_allow(std::string_view pattern, const std::string& text) {
   const LiteralFilter filter(text);
-  for (const ByteChains& set : required_chains(Regex::builtin(pattern).translated())) {
+  const PatternNeeds needs = required_needs(Regex::builtin(pattern).translated());
+  for (const ByteChains& set : needs.chains) {
     bool any = false;
     for (const ByteChain& chain : set) any = any || filter.may_hold(chain);
     if (!any) return false;
   }
-  return true;
+  return !needs.whole || filter.occurs(*needs.whole);
 }
 
 // The chains rule out texts by the byte pairs and runs a match would need, in ASCII and in
@@ -134,6 +136,13 @@ TEST(ByteChainTest, RulesOutTextsWithoutThePairsOrRunsAMatchNeeds) {
       {R"((?i:\b(?:action|claim)[ \t]+no))", "an actor, aim, lion and no", false},
       {"(?i)[a-c]x", "BX", true},
       {"(?i)[a-c]x", "dx", false},
+      // The whole chain matched around its rarest step: pairs and runs occur, but not in order.
+      {R"(\d{8,}(?:\s?[,;]\s?\d{8,}){2,})", "acct 1234567890 and, 12345678 x", false},
+      {R"(\d{8,}(?:\s?[,;]\s?\d{8,}){2,})", "12345678, 23456789;34567890", true},
+      {R"((?:\d{1,3}\.){3}\d{1,3})", "USD 30144.00 and 1.5, v2.0.1", false},
+      {R"((?:\d{1,3}\.){3}\d{1,3})", "host 10.0.0.1 up", true},
+      {R"((?:19|20)\d{2}[-/.]\d{1,2}[-/.]\d{1,2})", "on 2024-05 and 05-06, 1999.", false},
+      {R"((?:19|20)\d{2}[-/.]\d{1,2}[-/.]\d{1,2})", "电话 2024年 on 2024/5/06", true},
       // Steps that may be empty, any character, a line feed under (?s), a negated class.
       {"ab?c", "ac", true},
       {"a[0-9]?c", "a c", false},
@@ -189,6 +198,36 @@ TEST(ByteChainTest, NeverRulesOutATextThePatternMatches) {
     }
   }
   EXPECT_GE(matched, 12u);  // the table keeps pairs that match
+}
+
+// The same over texts drawn from a small alphabet of digits, letters, separators and Chinese
+// characters, where the chains' steps meet in every order.
+TEST(ByteChainTest, NeverRulesOutARandomTextThePatternMatches) {
+  const std::u32string alphabet = U"0123456789.,;-/ :：aAbBqQ发票号码（）()中文";
+  const char* patterns[] = {
+      R"((?:发票代码|发票号码)[:：]\s?(\d{2,8}))", R"(\p{Han}[（(](\d{2,4})[）)])",
+      R"(\d{2,}(?:\s?[,;，]\s?\d{2,}){2,})",       R"((?:\d{1,3}\.){3}\d{1,3})",
+      R"((?:19|20)?\d{1,2}[-/.]\d{1,2})",          R"((?i:ab|qq)\s*\d+)",
+      R"([A-Z]{2,}(?: [A-Z]{2,}){1,3})",           R"(\b\d+ (?:ab|ba)?(?:q|qq)\b)",
+  };
+  std::uint32_t state = 20261218;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::size_t matched = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::u32string chars;
+    const std::size_t length = next() % 40;
+    for (std::size_t i = 0; i < length; ++i) chars.push_back(alphabet[next() % alphabet.size()]);
+    const std::string text = to_utf8(chars);
+    for (const char* pattern : patterns) {
+      if (!Regex::builtin(pattern).find(text)) continue;
+      ++matched;
+      EXPECT_TRUE(chains_allow(pattern, text)) << pattern << " / " << text;
+    }
+  }
+  EXPECT_GE(matched, 50u);  // the alphabet keeps texts that match
 }
 
 // Searches give the same matches with and without a filter, on the filtered text, on a part of
