@@ -27,9 +27,10 @@ constexpr std::uint32_t kShortestMeasuredRun = 6;
 // many bytes of the text (or a few, in any text).
 constexpr std::size_t kMostAnchorShare = 16;
 constexpr std::size_t kFewAnchors = 64;
-// Bytes read in all the matching for one chain before it gives up (the chain may occur); it
-// also gives up beyond Places::kRoom places at one step.
-constexpr std::size_t kMostBytesFollowed = std::size_t{1} << 16;
+// The work (bytes read, places set down or compared) of the matching for one chain: as much as
+// the text has bytes, and at least this. Beyond it, or beyond Places::kRoom places at one step,
+// the matching gives up (the chain may occur): it never costs much more than one search.
+constexpr std::size_t kLeastWork = std::size_t{1} << 16;
 // Three steps of one byte each are looked up as triples while they make at most this many.
 constexpr std::size_t kMostTriplesLookedUp = 4096;
 
@@ -271,7 +272,7 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
   const std::size_t stride = a.min;
   Places places;
   Places other;
-  std::size_t budget = kMostBytesFollowed;
+  std::size_t budget = std::max(kLeastWork, text_.size());
   std::size_t probe = stride - 1;
   while (probe < text_.size()) {
     if (!at(probe)) {
@@ -291,7 +292,8 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
     // The run [p, e) of the anchor's bytes: the anchor's step may end anywhere from its least
     // bytes in, and start anywhere up to its least bytes before the end.
     if (e - p >= a.min) {
-      if (e - p - a.min >= Places::kRoom) return true;
+      if (e - p - a.min >= Places::kRoom || budget < 2 * (e - p)) return true;
+      budget -= 2 * (e - p);
       places.count = 0;
       for (std::size_t q = p + a.min; q <= e; ++q) places.add(q);
       const std::optional<bool> after =
@@ -323,6 +325,8 @@ std::optional<bool> LiteralFilter::follow(const ByteChain& chain, std::size_t fi
     next->count = 0;
     for (std::size_t i = 0; i < places->count; ++i) {
       const std::size_t place = places->at[i];
+      if (budget < next->count + 1) return std::nullopt;
+      budget -= next->count + 1;
       if (step.min == 0 && !next->add(place)) return std::nullopt;
       // Bytes of the step read from `place` on (or before it, going backwards).
       std::size_t read = 0;
@@ -331,9 +335,12 @@ std::optional<bool> LiteralFilter::follow(const ByteChain& chain, std::size_t fi
         const std::size_t at = forward ? place + read : place - read - 1;
         if (!step.bytes[static_cast<unsigned char>(text_[at])]) break;
         ++read;
-        if (budget-- == 0) return std::nullopt;
+        if (budget == 0) return std::nullopt;
+        --budget;
         const std::size_t reached = forward ? place + read : place - read;
         if (read < step.min || (step.whole_chars && !between(reached))) continue;
+        if (budget < next->count) return std::nullopt;
+        budget -= next->count;
         if (!next->add(reached)) return std::nullopt;
       }
     }

@@ -62,8 +62,8 @@ class LiteralFilter {
   bool has_run(const std::bitset<256>& bytes, std::size_t length) const;
   // Whether some place is reached by matching steps [first, last) of `chain` from the places
   // `from`, forwards (the places are where the steps start) or backwards (where they end);
-  // nothing when too many places or bytes were to be followed (`budget` counts the bytes read
-  // down). Both sets are used up.
+  // nothing when too many places or bytes were to be followed (`budget` counts the work down).
+  // Both sets are used up.
   struct Places;
   std::optional<bool> follow(const ByteChain& chain, std::size_t first, std::size_t last,
                              Places& from, Places& spare, bool forward, std::size_t& budget) const;
