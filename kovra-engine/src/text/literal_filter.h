@@ -3,7 +3,9 @@
 // triple that never occurs (certain), maybe otherwise. Built in one pass over the text, it lets a
 // search skip a pattern whose required literals (regex_literals.h) cannot occur, so that the
 // passes of a detection share one scan of the text instead of each running its patterns over
-// all of it.
+// all of it. The same pass counts each byte value, so that the byte chains a pattern needs
+// (byte_chain.h) can be followed through the pairs and triples, measured against the runs of the
+// text, and matched around the places where their rarest parts occur.
 //
 // While a `ScopedLiteralFilter` is alive, every `Regex` search on the same thread whose subject
 // lies inside the filtered text consults the filter first (regex.h). The filter borrows the text;
@@ -34,13 +36,14 @@ class LiteralFilter {
   // False when certainly no run of bytes of the text fits `chain` (byte_chain.h): its steps
   // cannot follow one another through byte pairs that occur, three steps of one byte each make
   // no triple that occurs, or a long step (or row of steps) needs a run of bytes of its sets
-  // longer than any in the text. The longest runs are measured
-  // when first needed, once for each byte set.
+  // longer than any in the text. The longest runs are measured when first needed, once for each
+  // byte set.
   bool may_hold(const ByteChain& chain) const;
   // False when the chain certainly matches nowhere in the text: it is matched, step by step,
-  // forwards and backwards from each run of the bytes of its rarest step (true when that step
-  // is too common, or the matching goes too far). Reads the text once at most; meant for the
-  // one chain of a whole pattern, once the cheaper tests above let it through.
+  // forwards and backwards from each run of the bytes of one step, the one whose runs cost least
+  // to find and follow (true when every step is too common, or the matching goes too far: it
+  // costs about one search of the text at most). Meant for the one chain of a whole pattern,
+  // once the cheaper tests above let it through.
   bool occurs(const ByteChain& chain) const;
   // True when `subject` is the text or a part of it (same memory).
   bool covers(std::string_view subject) const;

@@ -3,11 +3,13 @@
 // running the pattern (see literal_filter.h).
 //
 // The analysis reads a pattern as handed to a back end (the output of the dialect translator, in
-// RE2 or PCRE2 syntax) and is conservative: whatever it does not understand (case-insensitive or
-// extended mode, back-references, `\K`, `\Q…\E`, branch reset) makes it answer no literals,
-// which never skips a search. Character classes of a few listed characters count as those
-// characters; every other class, `.` and the escapes `\d`, `\s`, `\w`, `\p{…}` count as any
-// character. Pure function; safe to call from any thread.
+// RE2 or PCRE2 syntax) and is conservative: whatever it does not understand (extended mode,
+// back-references, `\K`, `\Q…\E`, branch reset) makes it answer no literals, which never skips a
+// search; a part under case folding gives none of its own. Character classes of a few listed
+// characters count as those characters; every other class, `.` and the escapes `\d`, `\s`, `\w`,
+// `\p{…}` count as any character. The same reading also answers byte chains (byte_chain.h),
+// which count classes and repetitions as what they are. Pure functions; safe to call from any
+// thread.
 #pragma once
 
 #include <optional>
