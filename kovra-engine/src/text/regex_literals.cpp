@@ -700,7 +700,9 @@ class Analysis {
         i_ = end + 2;
         simple = false;
         non_ascii_only = false;
+        // A POSIX class: any ASCII character, and under Unicode rules others too.
         for (std::size_t b = 0; b < 0x80; ++b) bytes.set(b);
+        multibyte = true;
         continue;
       }
       std::optional<std::string> member = class_member(bytes, multibyte);
