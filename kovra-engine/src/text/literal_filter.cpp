@@ -266,7 +266,14 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
     in[b] = a.bytes[b];
     if (in[b] && counts_[b] > 0) only = only == -1 ? static_cast<int>(b) : -2;
   }
-  const auto at = [&](std::size_t i) { return in[static_cast<unsigned char>(text_[i])]; };
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+  const auto at = [&](std::size_t i) { return in[byte(i)]; };
+  const auto apart = [&](std::size_t i) -> const ByteStep* {
+    return i < chain.size() && chain[i].min > 0 && (chain[i].bytes & a.bytes).none() ? &chain[i]
+                                                                                     : nullptr;
+  };
+  const ByteStep* next_apart = apart(anchor + 1);
+  const ByteStep* previous_apart = anchor > 0 ? apart(anchor - 1) : nullptr;
   // Runs of the anchor's bytes at least its least bytes long, found as in has_run: by reading
   // every such many bytes (or by memchr for a single byte).
   const std::size_t stride = a.min;
@@ -291,17 +298,21 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
     while (e < text_.size() && at(e)) ++e;
     // The run [p, e) of the anchor's bytes: the anchor's step may end anywhere from its least
     // bytes in, and start anywhere up to its least bytes before the end.
-    if (e - p >= a.min) {
+    // A neighbouring step that cannot be empty and shares no byte with the anchor's starts
+    // right after the run (or ends right before it), and its byte there must fit.
+    const bool ends_at_run = next_apart && (e == text_.size() || !next_apart->bytes[byte(e)]);
+    const bool starts_at_run = previous_apart && (p == 0 || !previous_apart->bytes[byte(p - 1)]);
+    if (e - p >= a.min && !ends_at_run && !starts_at_run) {
       if (e - p - a.min >= Places::kRoom || budget < 2 * (e - p)) return true;
       budget -= 2 * (e - p);
       places.count = 0;
-      for (std::size_t q = p + a.min; q <= e; ++q) places.add(q);
+      for (std::size_t q = next_apart ? e : p + a.min; q <= e; ++q) places.add(q);
       const std::optional<bool> after =
           follow(chain, anchor + 1, chain.size(), places, other, true, budget);
       if (!after) return true;
       if (*after) {
         places.count = 0;
-        for (std::size_t q = p; q + a.min <= e; ++q) places.add(q);
+        for (std::size_t q = p; q + a.min <= (previous_apart ? p + a.min : e); ++q) places.add(q);
         const std::optional<bool> before = follow(chain, 0, anchor, places, other, false, budget);
         if (!before || *before) return true;
       }
