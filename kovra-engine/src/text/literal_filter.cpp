@@ -27,6 +27,8 @@ constexpr std::uint32_t kShortestMeasuredRun = 6;
 // many bytes of the text (or a few, in any text).
 constexpr std::size_t kMostAnchorShare = 16;
 constexpr std::size_t kFewAnchors = 64;
+// An anchor of this many bytes or fewer (that occur) is found by memchr, byte by byte.
+constexpr std::size_t kFewBytes = 4;
 // The work (bytes read, places set down or compared) of the matching for one chain: as much as
 // the text has bytes, and at least this. Beyond it, or beyond Places::kRoom places at one step,
 // the matching gives up (the chain may occur): it never costs much more than one search.
@@ -235,8 +237,8 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
   for (const ByteStep& step : chain) needed_steps += step.min > 0 ? 1 : 0;
   if (needed_steps < 2) return true;  // the runs above said what can be said
   // The anchor: the step that cannot be empty whose places cost least to find and to match
-  // from. Finding them reads every byte, or every `min`-th one, or runs memchr for a single
-  // byte; matching costs some hundred instructions a place.
+  // from. Finding them reads every `min`-th byte, or runs memchr for each of a few bytes;
+  // matching costs some hundred instructions a place.
   std::size_t anchor = chain.size();
   std::size_t cheapest = SIZE_MAX;
   for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -249,9 +251,10 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
       n += counts_[b];
       ++kinds;
     }
-    if (n > std::max(text_.size() / kMostAnchorShare, kFewAnchors)) continue;
-    const std::size_t finding =
-        kinds == 1 && step.min == 1 ? text_.size() / 16 : text_.size() / step.min * 3;
+    if (n / step.min > std::max(text_.size() / kMostAnchorShare, kFewAnchors)) continue;
+    const std::size_t finding = kinds <= kFewBytes && step.min == 1
+                                    ? text_.size() / 16 * kinds + n * 20
+                                    : text_.size() / step.min * 3;
     const std::size_t cost = finding + n / step.min * 100;
     if (cost < cheapest) {
       cheapest = cost;
@@ -261,11 +264,32 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
   if (anchor == chain.size()) return true;
   const ByteStep& a = chain[anchor];
   std::array<bool, 256> in{};
-  int only = -1;  // the one byte of the anchor's that occurs in the text, if it has one
+  // The anchor's bytes that occur in the text, while they are few, with where each occurs next.
+  std::array<unsigned char, kFewBytes> few{};
+  std::array<std::size_t, kFewBytes> next_of{};
+  next_of.fill(SIZE_MAX);  // not looked for yet
+  std::size_t few_count = 0;
   for (std::size_t b = 0; b < 256; ++b) {
     in[b] = a.bytes[b];
-    if (in[b] && counts_[b] > 0) only = only == -1 ? static_cast<int>(b) : -2;
+    if (!in[b] || counts_[b] == 0) continue;
+    if (few_count <= kFewBytes) ++few_count;
+    if (few_count <= kFewBytes) few[few_count - 1] = static_cast<unsigned char>(b);
   }
+  const bool by_memchr = a.min == 1 && few_count <= kFewBytes;
+  // The first place at or after `from` that holds one of the few bytes, or the text's end.
+  const auto next_few = [&](std::size_t from) {
+    std::size_t first = text_.size();
+    for (std::size_t k = 0; k < few_count; ++k) {
+      if (next_of[k] < from || next_of[k] == SIZE_MAX) {
+        const void* at = std::memchr(text_.data() + from, few[k], text_.size() - from);
+        next_of[k] = at == nullptr
+                         ? text_.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - text_.data());
+      }
+      first = std::min(first, next_of[k]);
+    }
+    return first;
+  };
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
   const auto at = [&](std::size_t i) { return in[byte(i)]; };
   const auto apart = [&](std::size_t i) -> const ByteStep* {
@@ -283,13 +307,7 @@ bool LiteralFilter::occurs(const ByteChain& chain) const {
   std::size_t probe = stride - 1;
   while (probe < text_.size()) {
     if (!at(probe)) {
-      if (only >= 0 && stride == 1) {
-        const void* next = std::memchr(text_.data() + probe, only, text_.size() - probe);
-        if (next == nullptr) break;
-        probe = static_cast<std::size_t>(static_cast<const char*>(next) - text_.data());
-      } else {
-        probe += stride;
-      }
+      probe = by_memchr ? next_few(probe) : probe + stride;
       continue;
     }
     std::size_t p = probe;
