@@ -203,7 +203,7 @@ bool Regex::Impl::may_match_in(std::string_view subject, std::size_t from) const
   if (from > subject.size()) return true;
   const LiteralFilter* filter = current_literal_filter();
   if (filter != nullptr && filter->covers(subject)) {
-    if (!literals.empty() && !filter_may_match(*filter)) return false;
+    if ((!literals.empty() || !chains.empty()) && !filter_may_match(*filter)) return false;
     const std::size_t member = scan_member.load(std::memory_order_acquire);
     if (member != 0 && member != kNotScanned && !filter->scan_may_match(member - 1)) return false;
   }
@@ -236,8 +236,16 @@ void Regex::Impl::note_search(std::string_view subject, std::size_t from, bool f
 bool Regex::Impl::filter_may_match(const LiteralFilter& filter) const {
   const std::uint64_t known = filter_answer.load(std::memory_order_relaxed);
   if ((known >> 1) == filter.id()) return (known & 1) != 0;
-  const bool may = std::any_of(literals.begin(), literals.end(),
-                               [&](const std::string& l) { return filter.may_contain(l); });
+  const bool may =
+      (literals.empty() ||
+       std::any_of(literals.begin(), literals.end(),
+                   [&](const std::string& l) { return filter.may_contain(l); })) &&
+      std::all_of(chains.begin(), chains.end(),
+                  [&](const ByteChains& set) {
+                    return std::any_of(set.begin(), set.end(),
+                                       [&](const ByteChain& c) { return filter.may_hold(c); });
+                  }) &&
+      (!whole_chain || filter.occurs(*whole_chain));
   filter_answer.store((filter.id() << 1) | (may ? 1 : 0), std::memory_order_relaxed);
   return may;
 }
@@ -376,7 +384,10 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options) {
   impl->translated = std::move(*translated);
   Result<void> built = pcre ? impl->build_pcre2(options) : impl->build_re2(options);
   if (!built) return fail(built.error());
-  impl->literals = required_literals(impl->translated);
+  PatternNeeds needs = required_needs(impl->translated);
+  impl->literals = std::move(needs.literals);
+  impl->chains = std::move(needs.chains);
+  impl->whole_chain = std::move(needs.whole);
   return Regex(std::move(impl));
 }
 
@@ -388,7 +399,10 @@ Regex Regex::builtin(std::string_view pattern) {
       impl->pcre_backend ? translate_for_pcre2(pattern) : translate_for_re2(pattern);
   if (!translated) abort_bad_builtin(translated.error().message, pattern);
   impl->translated = std::move(*translated);
-  impl->literals = required_literals(impl->translated);
+  PatternNeeds needs = required_needs(impl->translated);
+  impl->literals = std::move(needs.literals);
+  impl->chains = std::move(needs.chains);
+  impl->whole_chain = std::move(needs.whole);
   impl->deferred = true;
   return Regex(std::move(impl));
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kovra/regex.h"
+#include "text/byte_chain.h"
 
 namespace kovra::regex_detail {
 
@@ -136,6 +137,10 @@ struct Regex::Impl {
   // Literals every match holds (regex_literals.h); empty when none are known. The last answer of
   // a literal filter is remembered as (filter id << 1) | may match.
   std::vector<std::string> literals;
+  // Sets of byte chains every match holds (regex_literals.h); empty when none are known. The
+  // filter's answer covers both.
+  std::vector<ByteChains> chains;
+  std::optional<ByteChain> whole_chain;  // every match fits it, when known
   mutable std::atomic<std::uint64_t> filter_answer{0};
   // The pattern's number in the scan set (scan_set.h) plus one; 0 while it was never searched
   // over a whole filtered text, kNotScanned when it stays out of the set.

@@ -18,13 +18,18 @@ constexpr std::size_t kMaxExact = 64;         // strings of an exact set
 constexpr std::size_t kMaxExactBytes = 64;    // bytes of one exact string
 constexpr std::size_t kMaxNeeded = 1024;      // strings of a needed set
 constexpr std::size_t kMaxClassMembers = 16;  // listed characters of a class taken as exact
+constexpr std::size_t kMaxChainSteps = 64;    // steps of one byte chain
+constexpr std::size_t kMaxChains = 64;        // chains of one needed set
+constexpr std::size_t kMaxNeeds = 8;          // needed sets of chains a node keeps
 
 using Strings = std::vector<std::string>;
 
 // What the analysis knows about one node of the pattern.
 struct Info {
-  std::optional<Strings> exact;   // the node matches exactly one of these strings
-  std::optional<Strings> needed;  // every match of the node holds one of these (none empty)
+  std::optional<Strings> exact;    // the node matches exactly one of these strings
+  std::optional<Strings> needed;   // every match of the node holds one of these (none empty)
+  std::optional<ByteChain> chain;  // every match of the node fits this chain
+  std::vector<ByteChains> needs;   // every match holds a run that fits one chain of each set
 };
 
 Strings sorted_unique(Strings s) {
@@ -35,8 +40,40 @@ Strings sorted_unique(Strings s) {
 
 Info exact_info(Strings strings) {
   Info info;
+  info.chain = byte_chain::of_strings(strings);
   info.exact = sorted_unique(std::move(strings));
   return info;
+}
+
+// A node that matches one character from `bytes` (with `multibyte`, also characters outside
+// ASCII, whatever their bytes).
+Info class_info(std::bitset<256> bytes, bool multibyte) {
+  Info info;
+  if (multibyte) bytes |= byte_chain::non_ascii();
+  info.chain = byte_chain::one_char(bytes, multibyte);
+  return info;
+}
+
+// Keeps `set` among `needs` when it tells something; beyond kMaxNeeds the weakest set goes.
+void add_need(std::vector<ByteChains>& needs, ByteChains set) {
+  if (set.empty() || set.size() > kMaxChains || byte_chain::weight(set) == 0) return;
+  needs.push_back(std::move(set));
+  if (needs.size() <= kMaxNeeds) return;
+  const auto weakest =
+      std::min_element(needs.begin(), needs.end(), [](const ByteChains& a, const ByteChains& b) {
+        return byte_chain::weight(a) < byte_chain::weight(b);
+      });
+  needs.erase(weakest);
+}
+
+// The strongest set of chains the node offers: one of its needed sets or its own chain.
+ByteChains best_chains(const Info& info) {
+  ByteChains chosen;
+  if (info.chain) chosen = {*info.chain};
+  for (const ByteChains& n : info.needs) {
+    if (byte_chain::weight(n) > byte_chain::weight(chosen)) chosen = n;
+  }
+  return byte_chain::weight(chosen) == 0 ? ByteChains{} : chosen;
 }
 
 Info empty_width() { return exact_info({std::string()}); }
@@ -115,17 +152,89 @@ bool is_ascii_letter_or_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The ASCII members of a Unicode property as the translators write it (`{Nd}`, `{Han}`): all of
+// ASCII for a property not named here.
+void add_property_bytes(std::string_view property, std::bitset<256>& bytes) {
+  const auto range = [&](char from, char to) {
+    for (int b = from; b <= to; ++b) bytes.set(static_cast<unsigned char>(b));
+  };
+  if (property == "{Han}" || property == "{Script=Han}" || property == "{M}" ||
+      property == "{Mn}") {
+    return;
+  }
+  if (property == "{Nd}" || property == "{N}") {
+    range('0', '9');
+  } else if (property == "{Lu}") {
+    range('A', 'Z');
+  } else if (property == "{Ll}") {
+    range('a', 'z');
+  } else if (property == "{L}") {
+    range('A', 'Z');
+    range('a', 'z');
+  } else if (property == "{Z}" || property == "{Zs}") {
+    bytes.set(' ');
+  } else if (property == "{Pc}") {
+    bytes.set('_');
+  } else {
+    for (std::size_t b = 0; b < 0x80; ++b) bytes.set(b);
+  }
+}
+
+// The bytes one character of a class escape (`\d`, `\s`, `\w`, `\p{…}`, their negations, …)
+// may hold: its ASCII members, and with `multibyte` any character outside ASCII. Only the Han
+// script is known to hold no ASCII; any other property may hold any character.
+void add_escape_bytes(char escape, std::string_view property, std::bitset<256>& bytes,
+                      bool& multibyte) {
+  const auto range = [&](char from, char to) {
+    for (int b = from; b <= to; ++b) bytes.set(static_cast<unsigned char>(b));
+  };
+  multibyte = true;
+  switch (escape) {
+    case 'd':
+      range('0', '9');
+      return;
+    case 'w':
+      range('0', '9');
+      range('A', 'Z');
+      range('a', 'z');
+      bytes.set('_');
+      return;
+    case 's':
+      range('\t', '\r');
+      bytes.set(' ');
+      return;
+    case 'h':
+      bytes.set('\t');
+      bytes.set(' ');
+      return;
+    case 'v':
+      range('\n', '\r');
+      return;
+    case 'p':
+      add_property_bytes(property, bytes);
+      return;
+    default:
+      bytes.set();
+      return;
+  }
+}
+
 // A recursive-descent reading of the pattern. `ok_` turns false on anything the analysis does
 // not understand; the whole answer is then empty.
 class Analysis {
  public:
   explicit Analysis(std::string_view pattern) : p_(pattern) {}
 
-  Strings run() {
-    const Info info = alternation();
+  PatternNeeds run() {
+    Info info = alternation();
     if (!ok_ || i_ != p_.size()) return {};
-    std::optional<Strings> needed = best(info);
-    return needed ? sorted_unique(std::move(*needed)) : Strings{};
+    PatternNeeds out;
+    if (std::optional<Strings> needed = best(info))
+      out.literals = sorted_unique(std::move(*needed));
+    out.chains = std::move(info.needs);
+    if (info.chain) add_need(out.chains, {*info.chain});
+    if (info.chain && byte_chain::weight(*info.chain) > 0) out.whole = std::move(info.chain);
+    return out;
   }
 
  private:
@@ -150,7 +259,23 @@ class Analysis {
     bool all_exact = true;
     Strings needed;
     bool all_needed = true;
+    std::optional<ByteChain> chain = branches.front().chain;
+    ByteChains chains;
+    bool all_chains = true;
     for (const Info& b : branches) {
+      if (chain && b.chain) {
+        chain = byte_chain::either(*chain, *b.chain);
+      } else {
+        chain.reset();
+      }
+      if (all_chains) {
+        const ByteChains c = best_chains(b);
+        if (!c.empty() && chains.size() + c.size() <= kMaxChains) {
+          chains.insert(chains.end(), c.begin(), c.end());
+        } else {
+          all_chains = false;
+        }
+      }
       if (all_exact && b.exact && exact.size() + b.exact->size() <= kMaxExact) {
         exact.insert(exact.end(), b.exact->begin(), b.exact->end());
       } else {
@@ -165,6 +290,8 @@ class Analysis {
     }
     if (all_exact) out.exact = sorted_unique(std::move(exact));
     if (all_needed) out.needed = sorted_unique(std::move(needed));
+    out.chain = std::move(chain);
+    if (all_chains) add_need(out.needs, std::move(chains));
     return out;
   }
 
@@ -175,12 +302,23 @@ class Analysis {
     const auto consider = [&](const std::optional<Strings>& s) {
       if (s && (!found || better(*s, *found))) found = s;
     };
+    ByteChain steps;  // the chains of the items since the last item without one
+    bool all_steps = true;
+    std::vector<ByteChains> needs;
     while (ok_ && more() && p_[i_] != '|' && p_[i_] != ')') {
-      if (append_plain_char(chain)) continue;
+      if (append_plain_char(chain, steps)) continue;
       Info item = atom();
       if (!ok_) return {};
       item = quantified(std::move(item));
       if (!ok_) return {};
+      for (ByteChains& n : item.needs) add_need(needs, std::move(n));
+      if (item.chain && steps.size() + item.chain->size() <= kMaxChainSteps) {
+        steps.insert(steps.end(), item.chain->begin(), item.chain->end());
+      } else {
+        add_need(needs, {steps});
+        steps = item.chain ? *item.chain : ByteChain{};
+        all_steps = false;
+      }
       std::optional<Strings> joined;
       if (item.exact) joined = cross(chain, *item.exact);
       if (joined) {
@@ -196,14 +334,20 @@ class Analysis {
     consider(needed_of(chain));
     if (whole) out.exact = chain;
     out.needed = found;
+    if (all_steps) {
+      out.chain = std::move(steps);
+    } else {
+      add_need(needs, {steps});
+    }
+    out.needs = std::move(needs);
     return out;
   }
 
   // The common case of a plain character without a quantifier, added to every string of the
   // chain in place; false (nothing read) for anything else.
-  bool append_plain_char(Strings& chain) {
+  bool append_plain_char(Strings& chain, ByteChain& steps) {
     static constexpr std::string_view kSpecial = "\\.+*?()[]{}|^$";
-    if (kSpecial.find(p_[i_]) != std::string_view::npos) return false;
+    if (fold_ || kSpecial.find(p_[i_]) != std::string_view::npos) return false;
     const std::size_t start = i_;
     const std::string_view ch = next_char();
     const bool quantified =
@@ -217,6 +361,9 @@ class Analysis {
       return false;
     }
     for (std::string& x : chain) x += ch;
+    for (const char b : ch) {
+      steps.push_back(ByteStep{std::bitset<256>().set(static_cast<unsigned char>(b)), 1, 1});
+    }
     return true;
   }
 
@@ -240,6 +387,14 @@ class Analysis {
         return item;
       }
       if (more() && (p_[i_] == '?' || p_[i_] == '+')) ++i_;  // lazy or possessive
+      if (min == 1 && max == 1) continue;
+      std::optional<ByteChain> chain;
+      if (item.chain) chain = byte_chain::repeated(*item.chain, min, max);
+      std::vector<ByteChains> needs;
+      if (min >= 1) {
+        needs = item.needs;
+        if (item.chain && item.chain->size() > 1) add_need(needs, {*item.chain});
+      }
       if (min == 0) {
         if (max == 1 && item.exact && item.exact->size() < kMaxExact) {
           Strings e = *item.exact;
@@ -248,11 +403,13 @@ class Analysis {
         } else {
           item = Info{};
         }
-      } else if (!(min == 1 && max == 1)) {
+      } else {
         Info repeated;
         repeated.needed = best(item);
         item = std::move(repeated);
       }
+      item.chain = std::move(chain);
+      item.needs = std::move(needs);
     }
     return item;
   }
@@ -290,7 +447,7 @@ class Analysis {
         return char_class();
       case '.':
         ++i_;
-        return Info{};
+        return class_info(byte_chain::any(), true);  // with (?s), also a line feed
       case '^':
       case '$':
         ++i_;
@@ -303,7 +460,7 @@ class Analysis {
       case '?':
         return give_up();
       default:
-        return exact_info({std::string(next_char())});
+        return literal(std::string(next_char()));
     }
   }
 
@@ -336,35 +493,86 @@ class Analysis {
         i_ = end + 1;
         return group_body();
       }
-      // Inline flags: (?flags) or (?flags:...). Case folding and extended mode change what
-      // the literals mean; other flags do not.
+      // Inline flags: (?flags) or (?flags:...). Extended mode changes what the pattern's
+      // characters mean; case folding (`i`) turns its letters into classes of both cases;
+      // other flags change nothing here.
       const std::size_t begin = i_;
       while (more() && (is_ascii_letter_or_digit(p_[i_]) || p_[i_] == '-')) ++i_;
       const std::string_view flags = p_.substr(begin, i_ - begin);
-      if (flags.empty() || flags.find_first_of("ix") != std::string_view::npos) return give_up();
+      if (flags.empty()) return give_up();
+      bool fold = fold_;
+      bool on = true;
+      for (const char f : flags) {
+        if (f == '-') {
+          on = false;
+        } else if (f == 'i') {
+          fold = on;
+        } else if (f == 'x' && on) {
+          return give_up();
+        }
+      }
       if (at(")")) {
         ++i_;
+        fold_ = fold;  // for the rest of the enclosing group
         return empty_width();
       }
       if (!at(":")) return give_up();
       ++i_;
-      return group_body();
+      return group_body(fold);
     }
     if (at("*")) return give_up();  // (*VERB)
     return group_body();
   }
 
-  Info group_body() {
+  // The group's alternatives up to its `)`, with case folding as `fold` says inside (as it is,
+  // by default); a change of it inside ends with the group.
+  Info group_body(std::optional<bool> fold = std::nullopt) {
+    const bool outside = fold_;
+    if (fold) fold_ = *fold;
     Info inner = alternation();
+    fold_ = outside;
     if (!ok_ || !at(")")) return give_up();
     ++i_;
     return inner;
   }
 
+  // A character written in the pattern (or escaped) that matches itself. Under case folding
+  // only its chain is known: both cases of an ASCII letter, and since a character outside ASCII
+  // may fold to one (K and the Kelvin sign), any ASCII letter for such a character; its
+  // literals are none.
+  Info literal(std::string ch) {
+    if (!fold_) return exact_info({std::move(ch)});
+    std::bitset<256> bytes;
+    const unsigned char first = ch.empty() ? 0 : static_cast<unsigned char>(ch[0]);
+    if (first < 0x80) {
+      bytes.set(first);
+    } else {
+      for (unsigned char c = 'A'; c <= 'Z'; ++c) bytes.set(c);
+    }
+    return class_of(bytes, first >= 0x80);
+  }
+
+  // A character from `bytes` (class_info), both cases of its letters under case folding, which
+  // may also reach characters outside ASCII.
+  Info class_of(std::bitset<256> bytes, bool multibyte) const {
+    if (!fold_) return class_info(bytes, multibyte);
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) {
+      const unsigned char lower = c - 'A' + 'a';
+      if (bytes.test(c) || bytes.test(lower)) {
+        bytes.set(c);
+        bytes.set(lower);
+      }
+    }
+    if (multibyte) {
+      for (unsigned char c = 'A'; c <= 'Z'; ++c) bytes.set(c).set(c - 'A' + 'a');
+    }
+    return class_info(bytes, true);
+  }
+
   Info escape() {
     if (!more()) return give_up();
     const char c = p_[i_];
-    if (static_cast<unsigned char>(c) >= 0x80) return exact_info({std::string(next_char())});
+    if (static_cast<unsigned char>(c) >= 0x80) return literal(std::string(next_char()));
     ++i_;
     switch (c) {
       case 'x': {
@@ -372,20 +580,20 @@ class Analysis {
         if (!cp) return give_up();
         std::string out;
         append_utf8(out, *cp);
-        return exact_info({out});
+        return literal(out);
       }
       case 'n':
-        return exact_info({"\n"});
+        return literal("\n");
       case 't':
-        return exact_info({"\t"});
+        return literal("\t");
       case 'r':
-        return exact_info({"\r"});
+        return literal("\r");
       case 'f':
-        return exact_info({"\f"});
+        return literal("\f");
       case 'a':
-        return exact_info({"\a"});
+        return literal("\a");
       case 'e':
-        return exact_info({"\x1B"});
+        return literal("\x1B");
       case 'b':
       case 'B':
       case 'A':
@@ -395,8 +603,6 @@ class Analysis {
         return empty_width();
       case 'p':
       case 'P':
-        skip_property_name();
-        return Info{};
       case 'd':
       case 'D':
       case 's':
@@ -408,13 +614,22 @@ class Analysis {
       case 'v':
       case 'V':
       case 'R':
-      case 'X':
       case 'N':
-      case 'C':
-        return Info{};
+      case 'C': {
+        const std::string_view property = c == 'p' || c == 'P' ? skip_property_name() : "";
+        std::bitset<256> bytes;
+        bool multibyte = false;
+        add_escape_bytes(c, property, bytes, multibyte);
+        return class_of(bytes, multibyte);
+      }
+      case 'X': {  // a grapheme cluster: any number of characters
+        Info info;
+        info.chain = byte_chain::single(byte_chain::any(), 1, ByteStep::kUnbounded);
+        return info;
+      }
       default:
         if (is_ascii_letter_or_digit(c)) return give_up();  // \K, \Q, \1, \g, \k, …
-        return exact_info({std::string(1, c)});
+        return literal(std::string(1, c));
     }
   }
 
@@ -438,13 +653,16 @@ class Analysis {
     return value;
   }
 
-  void skip_property_name() {
+  // Skips the name after `\p` or `\P` and answers it as written (`{Han}`, `L`).
+  std::string_view skip_property_name() {
+    const std::size_t begin = i_;
     if (at("{")) {
       const std::size_t end = p_.find('}', i_);
       i_ = end == std::string_view::npos ? p_.size() : end + 1;
     } else if (more()) {
       ++i_;
     }
+    return p_.substr(begin, i_ - begin);
   }
 
   // A class with `i_` just after the `[`: exact when it lists a few characters; when it lists
@@ -459,6 +677,8 @@ class Analysis {
       ++i_;
     }
     Strings members;
+    std::bitset<256> bytes;  // the ASCII bytes of the members, escapes and ranges
+    bool multibyte = negated;
     std::bitset<256> lead_bytes;  // of the non-ASCII members and ranges
     bool non_ascii_only = true;
     const auto add_lead = [&](const std::optional<std::string>& member) {
@@ -480,16 +700,29 @@ class Analysis {
         i_ = end + 2;
         simple = false;
         non_ascii_only = false;
+        // A POSIX class: any ASCII character, and under Unicode rules others too.
+        for (std::size_t b = 0; b < 0x80; ++b) bytes.set(b);
+        multibyte = true;
         continue;
       }
-      std::optional<std::string> member = class_member();
+      std::optional<std::string> member = class_member(bytes, multibyte);
       if (!ok_) return {};
       if (!member) simple = false;
       if (more() && p_[i_] == '-' && i_ + 1 < p_.size() && p_[i_ + 1] != ']') {
         ++i_;  // a range
-        const std::optional<std::string> last = class_member();
+        const std::optional<std::string> last = class_member(bytes, multibyte);
         if (!ok_) return {};
         simple = false;
+        if (member && last && !member->empty() && !last->empty()) {
+          const unsigned from = static_cast<unsigned char>((*member)[0]);
+          const unsigned to = static_cast<unsigned char>((*last)[0]);
+          for (unsigned b = from; b < 0x80 && b <= to; ++b) bytes.set(b);
+          if (to >= 0x80) multibyte = true;
+        } else {
+          // A range from or to a class escape: not one the translators write.
+          bytes.set();
+          multibyte = true;
+        }
         // Code points of one encoded length have first bytes in the order of the code points.
         if (member && last && member->size() > 1 && member->size() == last->size()) {
           for (unsigned b = static_cast<unsigned char>((*member)[0]);
@@ -502,23 +735,33 @@ class Analysis {
         continue;
       }
       add_lead(member);
+      if (member && !member->empty()) {
+        if (static_cast<unsigned char>((*member)[0]) < 0x80) {
+          bytes.set(static_cast<unsigned char>((*member)[0]));
+        } else {
+          multibyte = true;
+        }
+      }
       if (member) members.push_back(std::move(*member));
     }
-    if (simple && !members.empty() && members.size() <= kMaxClassMembers) {
+    if (simple && !members.empty() && members.size() <= kMaxClassMembers && !fold_) {
       return exact_info(std::move(members));
     }
-    if (negated || !non_ascii_only || lead_bytes.none()) return Info{};
+    if (negated) bytes.set();
+    Info info = class_of(bytes, multibyte);
+    // (Under case folding a character outside ASCII may match one inside: no first bytes.)
+    if (negated || fold_ || !non_ascii_only || lead_bytes.none()) return info;
     Strings leads;
     for (unsigned b = 0x80; b < 0x100; ++b) {
       if (lead_bytes.test(b)) leads.emplace_back(1, static_cast<char>(b));
     }
-    Info info;
     info.needed = std::move(leads);
     return info;
   }
 
-  // One member of a class: its character, or none for a class escape such as \d or \p{Han}.
-  std::optional<std::string> class_member() {
+  // One member of a class: its character, or none for a class escape such as \d or \p{Han},
+  // whose bytes are added to `bytes` and `multibyte` (add_escape_bytes).
+  std::optional<std::string> class_member(std::bitset<256>& bytes, bool& multibyte) {
     if (p_[i_] != '\\') return std::string(next_char());
     ++i_;
     if (!more()) {
@@ -549,10 +792,13 @@ class Analysis {
         return "\f";
       case 'p':
       case 'P':
-        skip_property_name();
+        add_escape_bytes(c, skip_property_name(), bytes, multibyte);
         return std::nullopt;
       default:
-        if (is_ascii_letter_or_digit(c)) return std::nullopt;  // \d, \s, \w, … or unknown
+        if (is_ascii_letter_or_digit(c)) {  // \d, \s, \w, … or unknown
+          add_escape_bytes(c, "", bytes, multibyte);
+          return std::nullopt;
+        }
         return std::string(1, c);
     }
   }
@@ -560,13 +806,22 @@ class Analysis {
   std::string_view p_;
   std::size_t i_ = 0;
   bool ok_ = true;
+  bool fold_ = false;  // case folding (the `i` flag) is on
 };
 
 }  // namespace
 
-std::vector<std::string> required_literals(std::string_view pattern) {
+PatternNeeds required_needs(std::string_view pattern) {
   if (!utf8_valid(pattern)) return {};
   return Analysis(pattern).run();
+}
+
+std::vector<std::string> required_literals(std::string_view pattern) {
+  return required_needs(pattern).literals;
+}
+
+std::vector<ByteChains> required_chains(std::string_view pattern) {
+  return required_needs(pattern).chains;
 }
 
 }  // namespace kovra
