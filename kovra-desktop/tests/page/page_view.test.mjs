@@ -124,6 +124,8 @@ test('a text PDF shows its pages in both panes with a box over every item', asyn
         phoneBoxes: phoneSpan ? boxesOf(phoneSpan).map((b) => [b.closest('.pg').dataset.p, b.className]) : null,
         spans: allSpans().length,
         on: activeSpans().length,
+        // The model's uncertain findings wait for the user: how many depends on the model.
+        pending: allSpans().filter((s) => !isOn(s) && isUnsure(s)).length,
         calls: window.__calls,
       };
     }, PHONE);
@@ -135,7 +137,8 @@ test('a text PDF shows its pages in both panes with a box over every item', asyn
     // The phone number stands once on each page; the first is an item of its own on the first page.
     assert.deepEqual(shown.phoneBoxes, [['0', 'pg-box on']]);
     assert.equal(shown.calls.page_image, 2, 'one picture request per page, shared by both panes');
-    await waitText(page, '#pgStats', `识别 ${shown.spans} 处：遮盖 ${shown.on} 处`);
+    const pending = shown.pending > 0 ? `，待确认 ${shown.pending} 处` : '';
+    await waitText(page, '#pgStats', `识别 ${shown.spans} 处：遮盖 ${shown.on} 处${pending}`);
 
     // A box's place follows the rectangle the core gave for its range.
     const placed = await page.evaluate(() => {
