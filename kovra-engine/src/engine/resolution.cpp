@@ -26,6 +26,7 @@ bool is_close_bracket(char32_t c) { return c == U')' || c == U'）'; }
 
 using resolution::chars_of;
 using resolution::is_soft_kind;
+using resolution::without_blanks;
 
 int priority_class(const Span& span) {
   switch (span.kind) {
@@ -133,8 +134,9 @@ void split_at_breaks(std::vector<Span>& spans, const TextIndex& index) {
 
 void trim_white_space(std::vector<Span>& spans, const TextIndex& index) {
   for (Span& s : spans) {
-    while (s.start < s.end && is_white_space(index.chars[s.start])) ++s.start;
-    while (s.end > s.start && is_white_space(index.chars[s.end - 1])) --s.end;
+    const auto [a, b] = without_blanks(index, s.start, s.end);
+    s.start = a;
+    s.end = b;
   }
 }
 
@@ -219,14 +221,19 @@ void cut_orgs_out_of_persons(std::vector<Span>& spans, const TextIndex& index) {
   }
 }
 
+// An organisation or address that a pattern or the model found (the user's marks and the word
+// lists' stay as they are).
+bool is_found_org_or_address(const Span& s) {
+  return (s.kind == Kind::Org || s.kind == Kind::Address) &&
+         (s.source == Source::Rule || s.source == Source::Ner);
+}
+
 // An organisation or address that starts in the middle of a Latin word starts after the word,
 // which is its neighbour's: after David Müller, whose ü no name pattern takes, the organisation
 // pattern finds ller（西门子（中国）有限公司）.
 void start_after_cut_words(std::vector<Span>& spans, const TextIndex& index) {
   for (Span& s : spans) {
-    if ((s.kind != Kind::Org && s.kind != Kind::Address) ||
-        (s.source != Source::Rule && s.source != Source::Ner) || s.start == 0)
-      continue;
+    if (!is_found_org_or_address(s) || s.start == 0) continue;
     const char32_t before = index.chars[s.start - 1];
     if (!is_ascii_letter(index.chars[s.start]) || !is_alphabetic(before) || is_han_script(before))
       continue;
@@ -241,9 +248,7 @@ void start_after_cut_words(std::vector<Span>& spans, const TextIndex& index) {
 // wholly encloses (（江南大学）) loses the pair. Brackets that open and close inside the mark stay.
 void cut_at_unclosed_brackets(std::vector<Span>& spans, const TextIndex& index) {
   for (Span& s : spans) {
-    if ((s.kind != Kind::Org && s.kind != Kind::Address) ||
-        (s.source != Source::Rule && s.source != Source::Ner))
-      continue;
+    if (!is_found_org_or_address(s)) continue;
     std::vector<std::uint64_t> open;  // positions of the brackets not yet closed
     for (std::uint64_t p = s.start; p < s.end; ++p) {
       if (is_open_bracket(index.chars[p])) {

@@ -103,10 +103,7 @@ void claim_longest_run(Claims& claims, const TextIndex& index, const Span& span)
     }
   }
   if (best_length < 2 || 2 * best_length < span.length()) return;
-  std::uint64_t a = best_start;
-  std::uint64_t b = best_start + best_length;
-  while (a < b && is_white_space(index.chars[a])) ++a;
-  while (b > a && is_white_space(index.chars[b - 1])) --b;
+  const auto [a, b] = without_blanks(index, best_start, best_start + best_length);
   if (b > a) add_entry(claims, Span{a, b, span.kind, span.source});
 }
 

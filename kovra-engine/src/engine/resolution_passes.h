@@ -45,6 +45,13 @@ struct CharRange {
 std::optional<CharRange> find_in_window(const Regex& re, const TextIndex& index, std::uint64_t a,
                                         std::uint64_t b);
 
+// The characters [a, b) without the blanks at their ends.
+inline CharRange without_blanks(const TextIndex& index, std::uint64_t a, std::uint64_t b) {
+  while (a < b && is_white_space(index.chars[a])) ++a;
+  while (b > a && is_white_space(index.chars[b - 1])) --b;
+  return CharRange{a, b};
+}
+
 // The result list of claiming with the owner of each character: none, or the index of the entry
 // in `entries` that owns it.
 struct Claims {
